@@ -1,0 +1,115 @@
+#pragma once
+// The base of every behaviour attached to a scene object.
+//
+// Lifecycle, in the order the engine calls it (see Engine.h for the frame):
+//   awake()        once, when the object is first active in the scene (load or spawn).
+//                  Every object of the same load already exists.
+//   on_enable()    after awake, and each time the component becomes enabled while its
+//                  object is active, or its object becomes active while it is enabled.
+//   start()        once, before the first update(); components of one scene start in
+//                  scene-file order (depth first).
+//   fixed_update() each physics step (0.02 s of game time).
+//   update()       each frame, then late_update(), while enabled and active.
+//   on_disable()   when the component or its object stops being active.
+//   on_destroy()   at the end of the frame in which it was destroyed, or at scene unload.
+// An override that only some types need costs nothing for the others: the
+// engine calls frame hooks only on types that override them.
+#include "engine/core/Contact.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ish {
+
+class Engine;
+class SceneObject;
+class Transform;
+struct TypeInfo;
+using Arg = std::variant<std::monostate, bool, int, float, std::string, Ref<SceneObject>>;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    [[nodiscard]] SceneObject& object() const { return *object_; }
+    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] const TypeInfo& type() const { return *type_; }
+    [[nodiscard]] const std::string& type_name() const;
+
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    // Enabled, and its object is active in the scene.
+    [[nodiscard]] bool is_active_and_enabled() const;
+
+    // Lifecycle hooks (see above).
+    virtual void awake() {}
+    virtual void on_enable() {}
+    virtual void start() {}
+    virtual void fixed_update() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    // Physics notifications, after the physics steps and before the frame hooks.
+    virtual void on_collision_enter(const Collision&) {}
+    virtual void on_trigger_enter(Component& /*other_collider*/) {}
+
+    // Runs the registered operation `op` once, after `seconds` of game time.
+    // Calls are neither merged nor cancelled; they survive disabling and die with
+    // the component. An unknown name logs one line and does nothing.
+    void invoke(std::string_view op, double seconds, Arg arg = {});
+    // Starts a routine: at once up to its first wait.
+    void start_routine(Routine routine);
+    // Starts the registered routine operation `name`.
+    void start_routine(std::string_view name, Arg arg = {});
+    void stop_all_routines();
+    [[nodiscard]] std::size_t routine_count() const { return routines_.size(); }
+
+    // Shorthands through the object.
+    template <typename T>
+    [[nodiscard]] T* get_component() const;
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    friend class Scheduler;
+
+    struct RoutineSlot {
+        uint32_t id;
+        Routine::Handle handle;
+    };
+    // Resumes routine `id`; false when it has ended or was stopped.
+    void resume_routine(uint32_t id);
+    void destroy_routine_frames();
+
+    SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool start_queued_ = false;
+    bool enable_called_ = false;  // on_enable ran and on_disable has not yet
+    bool destroying_ = false;
+    bool live_ = false;           // attached to a running scene (not a template)
+    std::vector<RoutineSlot> routines_;
+    uint32_t next_routine_id_ = 1;
+    uint32_t running_routine_ = 0;
+    bool stop_requested_ = false;
+};
+
+}  // namespace ish
+
+#include "engine/core/SceneObject.h"
+
+namespace ish {
+template <typename T>
+T* Component::get_component() const {
+    return object_->template get_component<T>();
+}
+}  // namespace ish

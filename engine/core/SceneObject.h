@@ -1,0 +1,155 @@
+#pragma once
+// An object of a scene: a name, a tag, a layer (0..31), an active flag, a
+// transform and components. It is active in the scene when its own flag and
+// every parent's flag are on. Objects are owned by the engine; code holds
+// Ref<SceneObject> handles and creates, spawns and destroys through Engine.
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ish {
+
+class Component;
+class Engine;
+struct TypeInfo;
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string object_name = "GameObject");
+    ~SceneObject() override;
+
+    std::string name;
+    int layer = 0;
+
+    [[nodiscard]] const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag);
+    [[nodiscard]] bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+
+    [[nodiscard]] Transform& transform() { return transform_; }
+    [[nodiscard]] const Transform& transform() const { return transform_; }
+
+    [[nodiscard]] bool active_self() const { return active_self_; }
+    [[nodiscard]] bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    // Switches the object on or off; components below it get on_enable /
+    // on_disable (and awake on first activation) at once.
+    void set_active(bool on);
+
+    // First component of type T (or derived from T), or nullptr.
+    template <typename T>
+    [[nodiscard]] T* get_component() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    [[nodiscard]] std::vector<T*> get_components() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    // This object first, then its descendants depth first; inactive ones are
+    // skipped unless `include_inactive`.
+    template <typename T>
+    [[nodiscard]] T* get_component_in_children(bool include_inactive = false) const;
+    template <typename T>
+    [[nodiscard]] std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+    template <typename T>
+    [[nodiscard]] T* get_component_in_parent() const;
+
+    // Adds a component. On a live, active object it wakes and enables at once.
+    template <typename T>
+    T& add_component() {
+        return static_cast<T&>(attach_component(std::make_unique<T>(), registry_info<T>()));
+    }
+    // Adds a component by its registered type.
+    Component& add_component(const TypeInfo& type);
+
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    [[nodiscard]] Component* find_component(std::string_view type_name) const;
+
+    // A template (prefab) object: never updated, never found by look-ups.
+    [[nodiscard]] bool is_template() const { return template_; }
+    // Attached to the running scene.
+    [[nodiscard]] bool live() const { return live_; }
+    // Destroy was requested; the object goes at the end of the frame.
+    [[nodiscard]] bool destroy_pending() const { return destroy_pending_; }
+    // Survives scene loads (set through Engine::keep_across_scenes).
+    [[nodiscard]] bool persistent() const { return persistent_; }
+    // The path of names from the root ("Canvas/Panel/Button"), for messages.
+    [[nodiscard]] std::string path() const;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+
+    template <typename T>
+    static const TypeInfo& registry_info();
+    Component& attach_component(std::unique_ptr<Component> c, const TypeInfo& type);
+    void parent_changed(Transform* old_parent);
+    void refresh_active(bool parent_active);
+    [[nodiscard]] int root_index() const;
+
+    std::string tag_ = "Untagged";
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;  // false until live
+    bool template_ = false;
+    bool live_ = false;
+    bool destroy_pending_ = false;
+    bool persistent_ = false;
+    std::size_t owner_index_ = 0;  // position in the engine's owning list
+};
+
+}  // namespace ish
+
+#include "engine/core/Registry.h"
+
+namespace ish {
+
+template <typename T>
+const TypeInfo& SceneObject::registry_info() {
+    return Registry::instance().info_for<T>();
+}
+
+template <typename T>
+T* SceneObject::get_component_in_children(bool include_inactive) const {
+    if (!include_inactive && !active_in_hierarchy_ && live_) return nullptr;
+    if (T* t = get_component<T>()) return t;
+    for (Transform* c : transform_.children()) {
+        const SceneObject& child = c->object();
+        if (!include_inactive && !child.active_self_) continue;
+        if (T* t = child.get_component_in_children<T>(include_inactive)) return t;
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> SceneObject::get_components_in_children(bool include_inactive) const {
+    std::vector<T*> out;
+    if (!include_inactive && !active_self_) return out;
+    for (T* t : get_components<T>()) out.push_back(t);
+    for (Transform* c : transform_.children()) {
+        for (T* t : c->object().get_components_in_children<T>(include_inactive)) out.push_back(t);
+    }
+    return out;
+}
+
+template <typename T>
+T* SceneObject::get_component_in_parent() const {
+    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
+        if (T* c = t->object().get_component<T>()) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace ish

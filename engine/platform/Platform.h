@@ -1,0 +1,41 @@
+#pragma once
+// What the game may ask of the device it runs on. The desktop build answers
+// "desktop" for the platform's name; code that must behave differently on
+// phones compares against "Android".
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ish {
+
+class Platform {
+public:
+    // Reads $XDG_DATA_HOME/ironshift, else ~/.local/share/ironshift.
+    [[nodiscard]] static std::filesystem::path default_data_dir();
+
+    std::string name = "desktop";
+    std::filesystem::path asset_dir;  // read-only game assets
+    std::filesystem::path data_dir;   // the user's data (store, logs, screenshots)
+    bool headless = false;            // headless runs only log web pages
+
+    [[nodiscard]] bool is_android() const { return name == "Android"; }
+
+    // Opens an http or https address in the user's browser through fork/exec of
+    // xdg-open (never a shell). Any other scheme, or an address with control
+    // characters, is refused with a log line. Returns whether it was accepted.
+    bool open_url(std::string_view url);
+    // Asks the application to quit at the end of this frame.
+    void quit() { quit_requested = true; }
+    bool quit_requested = false;
+
+    // Every address accepted by open_url, in order (for reports and tests).
+    std::vector<std::string> opened_urls;
+};
+
+// True when `url` is an http:// or https:// address with a host and no blanks
+// or control characters.
+[[nodiscard]] bool is_web_address(std::string_view url);
+
+}  // namespace ish
