@@ -79,6 +79,7 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class Scheduler;
+    friend class SceneBuilder;
 
     struct RoutineSlot {
         uint32_t id;
@@ -88,6 +89,9 @@ private:
     void resume_routine(uint32_t id);
     void destroy_routine_frames();
 
+    // Positions in the engine's fixed/update/late hook lists (kNoSlot when absent).
+    static constexpr uint32_t kNoSlot = 0xffffffffu;
+    uint32_t hook_slot_[3] = {kNoSlot, kNoSlot, kNoSlot};
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;

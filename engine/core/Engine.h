@@ -124,6 +124,9 @@ public:
     // The template loaded from assets/prefabs/<name>.json (cached); throws
     // SceneError when it cannot be loaded.
     const SceneObject& prefab(std::string_view name);
+    // A detached deep copy (not live, not renamed): scene files use it for
+    // prefab instances before applying their overrides.
+    [[nodiscard]] std::unique_ptr<SceneObject> copy_detached(const SceneObject& original);
     // Marks a root object to survive scene loads.
     void keep_across_scenes(SceneObject& object);
 
@@ -163,6 +166,8 @@ public:
     // MissingReference or another exception ends it with one log line.
     // Returns false when it was stopped that way.
     bool safe_call(const Component* who, std::string_view hook, const std::function<void()>& fn);
+    // Writes the one log line for an exception that ended a callback of `who`.
+    void report_error(const Component* who, std::string_view hook, const std::exception_ptr& error);
     // Calls the registered operation `op` of `target` now (a routine operation
     // starts its routine). Unknown operation: one log line, false.
     bool call(Component& target, std::string_view op, const Arg& arg = {});
@@ -200,7 +205,7 @@ private:
         std::size_t holes = 0;
         void add(Component* c) { items.push_back(c); }
         void remove(Component* c);
-        void compact();
+        void compact(int kind);
     };
 
     // Adds an object tree built off-line to the flat owning list (live).
@@ -212,6 +217,7 @@ private:
     void register_component(Component& c);
     void unregister_component(Component& c);
     void tag_changed(SceneObject& o, const std::string& old_tag);
+    void compact_hooks();
     void run_fixed_steps();
     void run_starts();
     void run_hook(HookList& list, void (Component::*hook)(), const char* name);
@@ -235,9 +241,10 @@ private:
     std::unordered_map<std::string, std::vector<SceneObject*>> by_tag_;
     HookList fixed_list_, update_list_, late_list_;
     std::vector<Component*> start_queue_;
-    std::vector<SceneObject*> destroy_queue_;
+    std::vector<Ref<SceneObject>> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
     std::unordered_map<std::string, std::unique_ptr<SceneObject>> prefabs_;
+    std::vector<std::string> prefab_loading_;  // prefabs being loaded (cycle check)
     double fixed_accumulator_ = 0.0;
     bool in_frame_ = false;
 };

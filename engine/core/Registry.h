@@ -214,11 +214,54 @@ private:
 
 namespace ish {
 template <typename T>
+TypeBuilder<T>& TypeBuilder<T>::add_op(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
+    OpInfo op;
+    op.name = std::move(name);
+    op.arg = kind;
+    op.call = std::move(call);
+    for (auto& existing : info_.ops) {
+        if (existing.name == op.name) {
+            existing = std::move(op);
+            return *this;
+        }
+    }
+    info_.ops.push_back(std::move(op));
+    return *this;
+}
+
+template <typename T>
+TypeBuilder<T>& TypeBuilder<T>::add_routine(std::string name, ArgKind kind,
+                                            std::function<Routine(Component&, const Arg&)> make) {
+    OpInfo op;
+    op.name = std::move(name);
+    op.arg = kind;
+    op.routine = true;
+    op.make = std::move(make);
+    for (auto& existing : info_.ops) {
+        if (existing.name == op.name) {
+            existing = std::move(op);
+            return *this;
+        }
+    }
+    info_.ops.push_back(std::move(op));
+    return *this;
+}
+
+template <typename T>
 void Registry::fill_flags(TypeInfo& info) {
     static_assert(std::is_base_of_v<Component, T>, "only components are registered");
     info.type = std::type_index(typeid(T));
     info.has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     info.has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
     info.has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+}
+}  // namespace ish
+
+#include "engine/core/SceneObject.h"
+
+namespace ish {
+template <typename T>
+const TypeInfo& SceneObject::registry_info() {
+    return Registry::instance().info_for<T>();
 }
 }  // namespace ish

@@ -40,7 +40,12 @@ public:
 
 // The result of parsing and building a file, not yet attached to the engine.
 struct BuiltScene {
+    BuiltScene();
+    ~BuiltScene();
+    BuiltScene(BuiltScene&&) noexcept;
+    BuiltScene& operator=(BuiltScene&&) noexcept;
     std::vector<std::unique_ptr<SceneObject>> roots;
+    nlohmann::json settings = nlohmann::json::object();  // the file's "settings" (render look, etc.)
 };
 
 // Resolves prefab names to their templates (the engine's cache).

@@ -67,6 +67,8 @@ public:
 
     [[nodiscard]] const std::string& current_name() const { return current_name_; }
     [[nodiscard]] int current_index() const { return current_index_; }
+    // The running scene file's "settings" object (render look and the like).
+    [[nodiscard]] const nlohmann::json& scene_settings() const { return settings_scene_; }
     // Scenes switched to so far (the first load counts).
     [[nodiscard]] int loads() const { return loads_; }
 
@@ -82,6 +84,7 @@ private:
     Engine& engine_;
     std::vector<std::string> build_;
     nlohmann::json settings_ = nlohmann::json::object();
+    nlohmann::json settings_scene_ = nlohmann::json::object();
     std::string current_name_;
     int current_index_ = -1;
     int loads_ = 0;

@@ -90,10 +90,13 @@ private:
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend class SceneBuilder;
 
     template <typename T>
     static const TypeInfo& registry_info();
     Component& attach_component(std::unique_ptr<Component> c, const TypeInfo& type);
+    // Gives a detached tree ownership of a detached child (scene building).
+    void own_child(std::unique_ptr<SceneObject> child);
     void parent_changed(Transform* old_parent);
     void refresh_active(bool parent_active);
     [[nodiscard]] int root_index() const;
@@ -101,6 +104,9 @@ private:
     std::string tag_ = "Untagged";
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Children of a tree that is not attached to the engine (a template or a
+    // scene being built). Live objects are owned by the engine instead.
+    std::vector<std::unique_ptr<SceneObject>> owned_children_;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // false until live
     bool template_ = false;
@@ -112,14 +118,7 @@ private:
 
 }  // namespace ish
 
-#include "engine/core/Registry.h"
-
 namespace ish {
-
-template <typename T>
-const TypeInfo& SceneObject::registry_info() {
-    return Registry::instance().info_for<T>();
-}
 
 template <typename T>
 T* SceneObject::get_component_in_children(bool include_inactive) const {
@@ -153,3 +152,5 @@ T* SceneObject::get_component_in_parent() const {
 }
 
 }  // namespace ish
+
+#include "engine/core/Registry.h"

@@ -1,0 +1,613 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace ish {
+namespace {
+
+Engine* g_current = nullptr;
+
+std::vector<std::pair<std::type_index, SystemFactory>>& system_factories() {
+    static auto* list = new std::vector<std::pair<std::type_index, SystemFactory>>();
+    return *list;
+}
+
+enum HookKind { kFixed = 0, kUpdate = 1, kLate = 2 };
+
+}  // namespace
+
+bool register_system(std::type_index type, SystemFactory factory) {
+    system_factories().emplace_back(type, std::move(factory));
+    return true;
+}
+
+// ---- Construction ------------------------------------------------------------
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    if (std::getenv("ISH_QUIET_LOG") != nullptr) log_set_quiet(true);
+    g_current = this;
+    random.seed(config_.seed);
+    platform_ = std::make_unique<Platform>();
+    platform_->asset_dir = config_.asset_dir;
+    platform_->data_dir = config_.data_dir;
+    platform_->headless = config_.headless;
+    if (config_.data_dir.empty()) store_ = std::make_unique<SettingsStore>();
+    else store_ = std::make_unique<SettingsStore>(config_.data_dir / "settings.db");
+    scheduler_ = std::make_unique<Scheduler>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    scenes_->read_build_order();
+    for (auto& [type, factory] : system_factories()) {
+        auto system = factory(*this);
+        if (!system) continue;
+        systems_by_type_[type] = system.get();
+        systems_.push_back(std::move(system));
+    }
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+Engine::~Engine() {
+    g_current = this;
+    for (auto& s : systems_) s->scene_unloading(*this);
+    // Every object goes, kept ones too; their hooks run as at a scene unload.
+    for (auto& o : objects_) {
+        if (o) o->persistent_ = false;
+    }
+    unload_scene_objects();
+    scheduler_->clear();
+    prefabs_.clear();
+    systems_by_type_.clear();
+    while (!systems_.empty()) systems_.pop_back();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (g_current == nullptr) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::current_or_null() { return g_current; }
+
+void Engine::set_store(std::unique_ptr<SettingsStore> store) {
+    if (store) store_ = std::move(store);
+}
+
+// ---- Calls -------------------------------------------------------------------
+
+void Engine::report_error(const Component* who, std::string_view hook, const std::exception_ptr& error) {
+    const std::string type = who != nullptr ? who->type_name() : std::string("engine");
+    const std::string object = who != nullptr && who->object_ != nullptr ? who->object_->name : std::string();
+    try {
+        std::rethrow_exception(error);
+    } catch (const MissingReference& e) {
+        logf("MissingReference: {}.{} on '{}' ({})", type, hook, object, e.what());
+    } catch (const std::exception& e) {
+        logf("{}.{} on '{}' failed: {}", type, hook, object, e.what());
+    } catch (...) {
+        logf("{}.{} on '{}' failed", type, hook, object);
+    }
+}
+
+bool Engine::safe_call(const Component* who, std::string_view hook, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        report_error(who, hook, std::current_exception());
+        return false;
+    }
+}
+
+bool Engine::call(Component& target, std::string_view op_name, const Arg& arg) {
+    const OpInfo* op = target.type_ != nullptr ? target.type_->find_op(op_name) : nullptr;
+    if (op == nullptr) {
+        logf("{}: no operation \"{}\"", target.type_name(), op_name);
+        return false;
+    }
+    return safe_call(&target, op->name, [&] {
+        if (op->routine) target.start_routine(op->make(target, arg));
+        else op->call(target, arg);
+    });
+}
+
+// ---- Hook lists --------------------------------------------------------------
+
+void Engine::HookList::remove(Component* c) {
+    for (auto& item : items) {
+        if (item == c) {
+            item = nullptr;
+            ++holes;
+            return;
+        }
+    }
+}
+
+void Engine::HookList::compact(int kind) {
+    if (holes == 0) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == nullptr) continue;
+        items[out] = items[i];
+        items[out]->hook_slot_[kind] = static_cast<uint32_t>(out);
+        ++out;
+    }
+    items.resize(out);
+    holes = 0;
+}
+
+void Engine::compact_hooks() {
+    fixed_list_.compact(kFixed);
+    update_list_.compact(kUpdate);
+    late_list_.compact(kLate);
+}
+
+void Engine::register_component(Component& c) {
+    c.live_ = true;
+    const TypeInfo& t = *c.type_;
+    if (t.has_fixed_update) {
+        c.hook_slot_[kFixed] = static_cast<uint32_t>(fixed_list_.items.size());
+        fixed_list_.add(&c);
+    }
+    if (t.has_update) {
+        c.hook_slot_[kUpdate] = static_cast<uint32_t>(update_list_.items.size());
+        update_list_.add(&c);
+    }
+    if (t.has_late_update) {
+        c.hook_slot_[kLate] = static_cast<uint32_t>(late_list_.items.size());
+        late_list_.add(&c);
+    }
+}
+
+void Engine::unregister_component(Component& c) {
+    HookList* lists[3] = {&fixed_list_, &update_list_, &late_list_};
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t slot = c.hook_slot_[k];
+        if (slot == Component::kNoSlot) continue;
+        HookList& list = *lists[k];
+        if (slot < list.items.size() && list.items[slot] == &c) {
+            list.items[slot] = nullptr;
+            ++list.holes;
+        } else {
+            list.remove(&c);
+        }
+        c.hook_slot_[k] = Component::kNoSlot;
+    }
+    if (c.start_queued_) {
+        start_queue_.erase(std::remove(start_queue_.begin(), start_queue_.end(), &c), start_queue_.end());
+        c.start_queued_ = false;
+    }
+    c.live_ = false;
+}
+
+void Engine::activate_component(Component& c) {
+    if (c.destroying_ || !c.live_) return;
+    SceneObject& o = *c.object_;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        safe_call(&c, "awake", [&] { c.awake(); });
+    }
+    if (!c.enabled_ || c.enable_called_ || c.destroying_ || !o.active_in_hierarchy_) return;
+    c.enable_called_ = true;
+    safe_call(&c, "on_enable", [&] { c.on_enable(); });
+    if (!c.started_ && !c.start_queued_) {
+        c.start_queued_ = true;
+        start_queue_.push_back(&c);
+    }
+}
+
+void Engine::deactivate_component(Component& c) {
+    if (!c.enable_called_) return;
+    c.enable_called_ = false;
+    safe_call(&c, "on_disable", [&] { c.on_disable(); });
+}
+
+void Engine::tag_changed(SceneObject& o, const std::string& old_tag) {
+    auto& old_list = by_tag_[old_tag];
+    old_list.erase(std::remove(old_list.begin(), old_list.end(), &o), old_list.end());
+    by_tag_[o.tag_].push_back(&o);
+}
+
+// ---- Objects -----------------------------------------------------------------
+
+void Engine::adopt_object(SceneObject& o) {
+    o.template_ = false;
+    o.live_ = true;
+    const Transform* p = o.transform_.parent();
+    o.active_in_hierarchy_ = o.active_self_ && (p == nullptr || p->object().active_in_hierarchy_);
+    by_tag_[o.tag_].push_back(&o);
+    for (auto& c : o.components_) register_component(*c);
+}
+
+void Engine::adopt_tree(std::unique_ptr<SceneObject> root) {
+    // Depth first, parents before children: the flat list keeps file order.
+    SceneObject& r = *root;
+    std::vector<std::unique_ptr<SceneObject>> kids = std::move(r.owned_children_);
+    r.owned_children_.clear();
+    r.owner_index_ = objects_.size();
+    objects_.push_back(std::move(root));
+    ++live_count_;
+    adopt_object(r);
+    for (auto& k : kids) adopt_tree(std::move(k));
+}
+
+namespace {
+void collect_depth_first(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) collect_depth_first(c->object(), out);
+}
+}  // namespace
+
+void Engine::attach_trees(std::vector<std::unique_ptr<SceneObject>> roots) {
+    std::vector<SceneObject*> order;
+    for (auto& r : roots) collect_depth_first(*r, order);
+    for (auto& r : roots) adopt_tree(std::move(r));
+    // Every object of the load exists; now wake and enable in file order.
+    std::vector<Ref<SceneObject>> handles(order.begin(), order.end());
+    for (auto& h : handles) {
+        SceneObject* o = h.get();
+        if (o == nullptr || !o->active_in_hierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->active_in_hierarchy_) break;
+            activate_component(*o->components_[i]);
+        }
+    }
+}
+
+SceneObject& Engine::create_object(std::string name, SceneObject* parent) {
+    auto o = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& ref = *o;
+    if (parent != nullptr) ref.transform_.set_parent(&parent->transform_, false);
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    roots.push_back(std::move(o));
+    attach_trees(std::move(roots));
+    return ref;
+}
+
+void Engine::keep_across_scenes(SceneObject& object) {
+    SceneObject* root = &object.transform_.root().object();
+    root->persistent_ = true;
+}
+
+void Engine::destroy(SceneObject& object, double delay) {
+    if (!object.live_) return;
+    if (delay > 0.0) {
+        scheduler_->destroy_later(object, delay);
+        return;
+    }
+    mark_destroy(object);
+}
+
+void Engine::mark_destroy(SceneObject& object) {
+    if (object.destroy_pending_) return;
+    object.destroy_pending_ = true;
+    destroy_queue_.emplace_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+    if (!component.live_ || component.destroying_) return;
+    component.destroying_ = true;
+    component_destroy_queue_.push_back(&component);
+}
+
+void Engine::destroy_component_now(Component& c) {
+    deactivate_component(c);
+    c.stop_all_routines();
+    if (c.awoken_) safe_call(&c, "on_destroy", [&] { c.on_destroy(); });
+    unregister_component(c);
+    auto& list = c.object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::destroy_now(SceneObject& object) {
+    std::vector<SceneObject*> tree;
+    collect_depth_first(object, tree);
+    // Disable hooks (the whole tree goes inactive), then destroy hooks.
+    for (SceneObject* o : tree) {
+        o->destroy_pending_ = true;
+        const bool was_active = o->active_in_hierarchy_;
+        o->active_in_hierarchy_ = false;
+        for (auto& c : o->components_) {
+            c->destroying_ = true;
+            if (was_active) deactivate_component(*c);
+            c->stop_all_routines();
+        }
+    }
+    for (SceneObject* o : tree) {
+        for (auto& c : o->components_) {
+            if (c->awoken_) safe_call(c.get(), "on_destroy", [&] { c->on_destroy(); });
+        }
+    }
+    for (SceneObject* o : tree) {
+        for (auto& c : o->components_) unregister_component(*c);
+        auto& tagged = by_tag_[o->tag_];
+        tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
+    }
+    // Free children before parents.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        SceneObject* o = *it;
+        const std::size_t index = o->owner_index_;
+        if (index < objects_.size() && objects_[index].get() == o) {
+            objects_[index].reset();
+            ++object_holes_;
+            --live_count_;
+        }
+    }
+}
+
+void Engine::run_destroys() {
+    // Components first; then objects, including any destroyed by destroy hooks.
+    while (!component_destroy_queue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(component_destroy_queue_);
+        for (Component* c : batch) destroy_component_now(*c);
+    }
+    while (!destroy_queue_.empty()) {
+        std::vector<Ref<SceneObject>> batch;
+        batch.swap(destroy_queue_);
+        for (auto& h : batch) {
+            if (SceneObject* o = h.get()) destroy_now(*o);
+        }
+    }
+}
+
+void Engine::unload_scene_objects() {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& o : objects_) {
+        if (o && o->transform_.parent() == nullptr && !o->persistent_) doomed.emplace_back(o.get());
+    }
+    for (auto& h : doomed) {
+        if (SceneObject* o = h.get()) destroy_now(*o);
+    }
+    // Compact the owning list.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) continue;
+        objects_[i]->owner_index_ = out;
+        if (out != i) objects_[out] = std::move(objects_[i]);
+        ++out;
+    }
+    objects_.resize(out);
+    object_holes_ = 0;
+    compact_hooks();
+}
+
+// ---- Cloning -----------------------------------------------------------------
+
+std::unique_ptr<SceneObject> Engine::clone_tree(const SceneObject& original, CloneMap& map, SceneObject* parent_copy) {
+    auto copy = std::make_unique<SceneObject>(original.name);
+    copy->tag_ = original.tag_;
+    copy->layer = original.layer;
+    copy->active_self_ = original.active_self_;
+    copy->transform_.local_position_ = original.transform_.local_position_;
+    copy->transform_.local_rotation_ = original.transform_.local_rotation_;
+    copy->transform_.local_scale_ = original.transform_.local_scale_;
+    copy->transform_.mark_dirty();
+    map[original.slot()] = copy.get();
+    for (const auto& c : original.components_) {
+        const TypeInfo& type = *c->type_;
+        if (!type.create) continue;
+        std::unique_ptr<Component> cc = type.create();
+        for (const auto& f : type.fields) f.copy(*cc, *c);
+        cc->enabled_ = c->enabled_;
+        cc->object_ = copy.get();
+        cc->type_ = &type;
+        map[c->slot()] = cc.get();
+        copy->components_.push_back(std::move(cc));
+    }
+    SceneObject* raw = copy.get();
+    for (Transform* child : original.transform_.children()) {
+        auto child_copy = clone_tree(child->object(), map, raw);
+        raw->own_child(std::move(child_copy));
+    }
+    (void)parent_copy;
+    return copy;
+}
+
+namespace {
+void remap_tree(SceneObject& o, const CloneMap& map) {
+    for (const auto& c : o.components()) {
+        for (const auto& f : c->type().fields) f.remap(*c, map);
+    }
+    for (Transform* child : o.transform().children()) remap_tree(child->object(), map);
+}
+}  // namespace
+
+
+SceneObject& Engine::instantiate(const SceneObject& original, std::optional<glm::vec3> position,
+                                 std::optional<glm::quat> rotation, SceneObject* parent) {
+    CloneMap map;
+    std::unique_ptr<SceneObject> copy = clone_tree(original, map, nullptr);
+    remap_tree(*copy, map);
+    copy->name = original.name + "(Clone)";
+    SceneObject& ref = *copy;
+    // A copy of a live object starts where the original is in the world.
+    if (original.live_ && original.transform_.parent() != nullptr) {
+        ref.transform_.set_local_position(original.transform_.position());
+        ref.transform_.set_local_rotation(original.transform_.rotation());
+        ref.transform_.set_local_scale(original.transform_.lossy_scale());
+    }
+    if (parent != nullptr) ref.transform_.set_parent(&parent->transform_, false);
+    if (position) ref.transform_.set_position(*position);
+    if (rotation) ref.transform_.set_rotation(*rotation);
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    roots.push_back(std::move(copy));
+    attach_trees(std::move(roots));
+    return ref;
+}
+
+std::unique_ptr<SceneObject> Engine::copy_detached(const SceneObject& original) {
+    CloneMap map;
+    std::unique_ptr<SceneObject> copy = clone_tree(original, map, nullptr);
+    remap_tree(*copy, map);
+    return copy;
+}
+
+const SceneObject& Engine::prefab(std::string_view name) {
+    const std::string key(name);
+    if (auto it = prefabs_.find(key); it != prefabs_.end()) return *it->second;
+    if (std::find(prefab_loading_.begin(), prefab_loading_.end(), key) != prefab_loading_.end()) {
+        std::string chain;
+        for (const auto& n : prefab_loading_) chain += n + " -> ";
+        throw SceneError("prefab \"" + key + "\" refers to itself: " + chain + key);
+    }
+    if (key.empty() || key.find('/') != std::string::npos || key.find('\\') != std::string::npos || key == "..") {
+        throw SceneError("bad prefab name \"" + key + "\"");
+    }
+    prefab_loading_.push_back(key);
+    std::unique_ptr<SceneObject> root;
+    try {
+        root = load_prefab_file(config_.asset_dir / "prefabs" / (key + ".json"), *this);
+    } catch (...) {
+        prefab_loading_.pop_back();
+        throw;
+    }
+    prefab_loading_.pop_back();
+    SceneObject& ref = *root;
+    prefabs_[key] = std::move(root);
+    return ref;
+}
+
+// ---- Look-ups ----------------------------------------------------------------
+
+SceneObject* Engine::find(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o && o->active_in_hierarchy_ && !o->destroy_pending_ && o->name == name) return o.get();
+    }
+    return nullptr;
+}
+
+SceneObject* Engine::find_any(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o && o->name == name) return o.get();
+    }
+    return nullptr;
+}
+
+SceneObject* Engine::find_with_tag(std::string_view tag) const {
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return nullptr;
+    for (SceneObject* o : it->second) {
+        if (o->active_in_hierarchy_ && !o->destroy_pending_) return o;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::find_all_with_tag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return out;
+    for (SceneObject* o : it->second) {
+        if (o->active_in_hierarchy_ && !o->destroy_pending_) out.push_back(o);
+    }
+    return out;
+}
+
+std::vector<SceneObject*> Engine::all_objects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(live_count_);
+    for (const auto& o : objects_) {
+        if (o) out.push_back(o.get());
+    }
+    return out;
+}
+
+std::vector<SceneObject*> Engine::roots() const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_) {
+        if (o && o->transform_.parent() == nullptr) out.push_back(o.get());
+    }
+    return out;
+}
+
+// ---- The frame ---------------------------------------------------------------
+
+void Engine::run_hook(HookList& list, void (Component::*hook)(), const char* name) {
+    const std::size_t n = list.items.size();  // added during the pass: next frame
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (c == nullptr || !c->started_ || !c->enabled_ || c->destroying_ || !c->object_->active_in_hierarchy_) continue;
+        try {
+            (c->*hook)();
+        } catch (...) {
+            report_error(c, name, std::current_exception());
+        }
+    }
+}
+
+void Engine::run_fixed_steps() {
+    fixed_accumulator_ += clock.delta;
+    const double step = clock.fixed_step;
+    int steps = 0;
+    while (fixed_accumulator_ + 1e-9 >= step && steps < clock.max_fixed_steps) {
+        run_hook(fixed_list_, &Component::fixed_update, "fixed_update");
+        for (auto& s : systems_) s->fixed_step(*this, step);
+        fixed_accumulator_ -= step;
+        ++steps;
+    }
+    // A frame too slow to catch up drops the rest instead of spiralling.
+    if (steps == clock.max_fixed_steps && fixed_accumulator_ > step) fixed_accumulator_ = step;
+    if (fixed_accumulator_ < 0.0) fixed_accumulator_ = 0.0;
+}
+
+void Engine::run_starts() {
+    // A component enabled by another's start still starts this frame.
+    for (int round = 0; round < 16 && !start_queue_.empty(); ++round) {
+        std::vector<Component*> batch;
+        batch.swap(start_queue_);
+        for (Component* c : batch) c->start_queued_ = false;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Component* c = batch[i];
+            // A start may destroy a later component of the batch: it is then
+            // flagged and skipped (freed only at the end of the frame).
+            if (c->started_ || c->destroying_ || !c->enabled_ || !c->object_->active_in_hierarchy_) continue;
+            c->started_ = true;
+            try {
+                c->start();
+            } catch (...) {
+                report_error(c, "start", std::current_exception());
+            }
+        }
+    }
+}
+
+void Engine::step(double real_seconds) {
+    g_current = this;
+    in_frame_ = true;
+    clock.advance(real_seconds);
+    for (auto& s : systems_) s->begin_frame(*this);
+    run_fixed_steps();
+    run_starts();
+    run_hook(update_list_, &Component::update, "update");
+    scheduler_->run_due();
+    run_hook(late_list_, &Component::late_update, "late_update");
+    run_destroys();
+    scenes_->advance_async();
+    scenes_->end_of_frame();
+    for (auto& s : systems_) s->end_frame(*this);
+    compact_hooks();
+    if (object_holes_ > 64 && object_holes_ * 2 > objects_.size()) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if (!objects_[i]) continue;
+            objects_[i]->owner_index_ = out;
+            if (out != i) objects_[out] = std::move(objects_[i]);
+            ++out;
+        }
+        objects_.resize(out);
+        object_holes_ = 0;
+    }
+    ++clock.frame;
+    in_frame_ = false;
+}
+
+}  // namespace ish

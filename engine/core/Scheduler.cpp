@@ -1,0 +1,101 @@
+#include "engine/core/Scheduler.h"
+
+#include "engine/core/Engine.h"
+
+namespace ish {
+namespace {
+// A call due at this frame's time runs this frame, however the frame
+// durations rounded while they were summed.
+constexpr double kDueTolerance = 1e-6;
+}  // namespace
+
+void Scheduler::invoke(Component& target, int op, double seconds, Arg arg) {
+    calls_.push(Call{engine_.clock.time + std::max(0.0, seconds), seq_++, Ref<Component>(&target), {}, op, std::move(arg)});
+}
+
+void Scheduler::destroy_later(SceneObject& object, double seconds) {
+    calls_.push(Call{engine_.clock.time + std::max(0.0, seconds), seq_++, {}, Ref<SceneObject>(&object), -1, {}});
+}
+
+void Scheduler::schedule_resume(Component& owner, uint32_t id, WaitKind kind, double seconds) {
+    Resume r{0.0, seq_++, Ref<Component>(&owner), id};
+    switch (kind) {
+        case WaitKind::Seconds:
+            r.due = engine_.clock.time + seconds;
+            scaled_.push(std::move(r));
+            break;
+        case WaitKind::RealSeconds:
+            r.due = engine_.clock.real_time + seconds;
+            real_.push(std::move(r));
+            break;
+        default:
+            next_frame_.push_back(std::move(r));
+            break;
+    }
+}
+
+void Scheduler::run_due() {
+    // Everything made from here on waits for a later frame.
+    const uint64_t barrier = seq_;
+    const double now = engine_.clock.time + kDueTolerance;
+    const double real_now = engine_.clock.real_time + kDueTolerance;
+
+    // Delayed calls and destroys, earliest first. Calls made while these run
+    // have a later sequence number and are held back.
+    std::vector<Call> held;
+    while (!calls_.empty() && calls_.top().due <= now) {
+        Call c = calls_.top();
+        calls_.pop();
+        if (c.seq >= barrier) {
+            held.push_back(std::move(c));
+            continue;
+        }
+        if (c.op < 0) {
+            if (SceneObject* victim = c.victim.get()) engine_.destroy(*victim);
+            continue;
+        }
+        Component* target = c.target.get();
+        if (target == nullptr || target->destroying_) continue;
+        const OpInfo& op = target->type().ops[static_cast<std::size_t>(c.op)];
+        engine_.safe_call(target, op.name, [&] {
+            if (op.routine) target->start_routine(op.make(*target, c.arg));
+            else op.call(*target, c.arg);
+        });
+    }
+    for (auto& c : held) calls_.push(std::move(c));
+
+    // Routine resumptions: next-frame waits, then scaled, then real ones.
+    std::vector<Resume> frame_list;
+    frame_list.swap(next_frame_);
+    for (auto& r : frame_list) {
+        if (r.seq >= barrier) {
+            next_frame_.push_back(std::move(r));
+            continue;
+        }
+        if (Component* owner = r.owner.get()) owner->resume_routine(r.id);
+    }
+    auto drain = [&](auto& heap, double limit) {
+        std::vector<Resume> later;
+        while (!heap.empty() && heap.top().due <= limit) {
+            Resume r = heap.top();
+            heap.pop();
+            if (r.seq >= barrier) {
+                later.push_back(std::move(r));
+                continue;
+            }
+            if (Component* owner = r.owner.get()) owner->resume_routine(r.id);
+        }
+        for (auto& r : later) heap.push(std::move(r));
+    };
+    drain(scaled_, now);
+    drain(real_, real_now);
+}
+
+void Scheduler::clear() {
+    calls_ = {};
+    scaled_ = {};
+    real_ = {};
+    next_frame_.clear();
+}
+
+}  // namespace ish
