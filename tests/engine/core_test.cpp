@@ -289,7 +289,7 @@ TEST_F(CoreTest, MissingReferenceStopsOneCallbackAndTheNextRuns) {
     engine.step(kFrame);
     take_events();
     LogCapture capture;
-    engine.find("B")->set_active(true);  // its recorder runs after the failing linker
+    engine.find_any("B")->set_active(true);  // its recorder runs after the failing linker
     engine.step(kFrame);
     EXPECT_EQ(linker->used, 2) << "one more use before A1 went";
     EXPECT_TRUE(capture.contains("MissingReference: Linker.update on 'C' (target)")) << capture.lines().size();
@@ -476,7 +476,7 @@ TEST_F(CoreTest, DeepNestingAndSyntaxErrorsAreRefused) {
         (void)read_json_file(file);
         ADD_FAILURE();
     } catch (const SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find(file.string() + ": syntax error"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(file.string() + ": parse error at line 1, column 23"), std::string::npos) << e.what();
     }
     std::filesystem::remove(file);
 }
