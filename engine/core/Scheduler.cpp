@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 
+#include <cmath>
+
 namespace ish {
 namespace {
 // A call due at this frame's time runs this frame, however the frame
@@ -9,12 +11,22 @@ namespace {
 constexpr double kDueTolerance = 1e-6;
 }  // namespace
 
+int64_t Scheduler::bucket_of(double due) { return static_cast<int64_t>(std::floor(due * 1000.0)); }
+
+void Scheduler::push_call(Call call) {
+    const int64_t id = bucket_of(call.due);
+    auto [it, inserted] = buckets_.try_emplace(id);
+    if (inserted) bucket_ids_.push(id);
+    it->second.push_back(std::move(call));
+    ++pending_calls_;
+}
+
 void Scheduler::invoke(Component& target, int op, double seconds, Arg arg) {
-    calls_.push(Call{engine_.clock.time + std::max(0.0, seconds), seq_++, Ref<Component>(&target), {}, op, std::move(arg)});
+    push_call(Call{engine_.clock.time + std::max(0.0, seconds), seq_++, Ref<Component>(&target), {}, op, std::move(arg)});
 }
 
 void Scheduler::destroy_later(SceneObject& object, double seconds) {
-    calls_.push(Call{engine_.clock.time + std::max(0.0, seconds), seq_++, {}, Ref<SceneObject>(&object), -1, {}});
+    push_call(Call{engine_.clock.time + std::max(0.0, seconds), seq_++, {}, Ref<SceneObject>(&object), -1, {}});
 }
 
 void Scheduler::schedule_resume(Component& owner, uint32_t id, WaitKind kind, double seconds) {
@@ -43,26 +55,35 @@ void Scheduler::run_due() {
     // Delayed calls and destroys, earliest first. Calls made while these run
     // have a later sequence number and are held back.
     std::vector<Call> held;
-    while (!calls_.empty() && calls_.top().due <= now) {
-        Call c = calls_.top();
-        calls_.pop();
-        if (c.seq >= barrier) {
-            held.push_back(std::move(c));
-            continue;
+    const int64_t last_bucket = bucket_of(now);
+    while (!bucket_ids_.empty() && bucket_ids_.top() <= last_bucket) {
+        const int64_t id = bucket_ids_.top();
+        bucket_ids_.pop();
+        auto node = buckets_.extract(id);
+        if (node.empty()) continue;
+        std::vector<Call> calls = std::move(node.mapped());
+        pending_calls_ -= calls.size();
+        for (Call& c : calls) {
+            if (c.seq >= barrier || c.due > now) {
+                held.push_back(std::move(c));
+                continue;
+            }
+            if (c.op < 0) {
+                if (SceneObject* victim = c.victim.get()) engine_.destroy(*victim);
+                continue;
+            }
+            Component* target = c.target.get();
+            if (target == nullptr || target->destroying_) continue;
+            const OpInfo& op = target->type().ops[static_cast<std::size_t>(c.op)];
+            try {
+                if (op.routine) target->start_routine(op.make(*target, c.arg));
+                else op.call(*target, c.arg);
+            } catch (...) {
+                engine_.report_error(target, op.name, std::current_exception());
+            }
         }
-        if (c.op < 0) {
-            if (SceneObject* victim = c.victim.get()) engine_.destroy(*victim);
-            continue;
-        }
-        Component* target = c.target.get();
-        if (target == nullptr || target->destroying_) continue;
-        const OpInfo& op = target->type().ops[static_cast<std::size_t>(c.op)];
-        engine_.safe_call(target, op.name, [&] {
-            if (op.routine) target->start_routine(op.make(*target, c.arg));
-            else op.call(*target, c.arg);
-        });
     }
-    for (auto& c : held) calls_.push(std::move(c));
+    for (Call& c : held) push_call(std::move(c));
 
     // Routine resumptions: next-frame waits, then scaled, then real ones.
     std::vector<Resume> frame_list;
@@ -77,7 +98,7 @@ void Scheduler::run_due() {
     auto drain = [&](auto& heap, double limit) {
         std::vector<Resume> later;
         while (!heap.empty() && heap.top().due <= limit) {
-            Resume r = heap.top();
+            Resume r = std::move(const_cast<Resume&>(heap.top()));
             heap.pop();
             if (r.seq >= barrier) {
                 later.push_back(std::move(r));
@@ -92,7 +113,9 @@ void Scheduler::run_due() {
 }
 
 void Scheduler::clear() {
-    calls_ = {};
+    buckets_.clear();
+    bucket_ids_ = {};
+    pending_calls_ = 0;
     scaled_ = {};
     real_ = {};
     next_frame_.clear();

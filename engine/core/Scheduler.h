@@ -3,14 +3,17 @@
 //
 // A call due at time t runs in the first frame whose clock has reached t
 // (within 1 µs, so accumulated frame durations never push a call due "now"
-// into the next frame). Due calls run in the order they were made; a call
-// made while the due calls run waits at least until the next frame. Calls are
-// neither merged nor cancelled; one whose component has gone is dropped.
+// into the next frame). Due calls run earliest first to the millisecond, and
+// in the order they were made within a millisecond; a call made while the due
+// calls run waits at least until the next frame. Calls are neither merged nor
+// cancelled; one whose component has gone is dropped.
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
 
 #include <cstdint>
+#include <functional>
 #include <queue>
+#include <unordered_map>
 #include <vector>
 
 namespace ish {
@@ -35,7 +38,7 @@ public:
     // Drops everything (scene teardown keeps nothing of the old scene).
     void clear();
 
-    [[nodiscard]] std::size_t pending_calls() const { return calls_.size(); }
+    [[nodiscard]] std::size_t pending_calls() const { return pending_calls_; }
     [[nodiscard]] std::size_t pending_resumes() const { return scaled_.size() + real_.size() + next_frame_.size(); }
 
 private:
@@ -60,9 +63,16 @@ private:
         }
     };
 
+    void push_call(Call call);
+    [[nodiscard]] static int64_t bucket_of(double due);
+
     Engine& engine_;
     uint64_t seq_ = 0;
-    std::priority_queue<Call, std::vector<Call>, Later> calls_;
+    // Delayed calls in one bucket per millisecond of due time, each bucket in
+    // the order the calls were made; the heap holds the buckets' numbers.
+    std::unordered_map<int64_t, std::vector<Call>> buckets_;
+    std::priority_queue<int64_t, std::vector<int64_t>, std::greater<>> bucket_ids_;
+    std::size_t pending_calls_ = 0;
     std::priority_queue<Resume, std::vector<Resume>, Later> scaled_;
     std::priority_queue<Resume, std::vector<Resume>, Later> real_;
     std::vector<Resume> next_frame_;
