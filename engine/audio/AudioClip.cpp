@@ -1,0 +1,89 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace ish {
+
+AudioClip::AudioClip(std::string name, int sample_rate, int channels, std::vector<float> samples)
+    : name_(std::move(name)), sample_rate_(sample_rate), channels_(channels), samples_(std::move(samples)) {
+    if (sample_rate_ <= 0) throw std::invalid_argument("audio clip: sample rate must be positive");
+    if (channels_ != 1 && channels_ != 2) throw std::invalid_argument("audio clip: one or two channels");
+    samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+}
+
+float AudioClip::peak() const {
+    float p = 0.0f;
+    for (float s : samples_) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path& file, std::string name,
+                                                     std::string& error) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (rw == nullptr) {
+        error = file.string() + ": cannot open (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+        error = file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const int out_channels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                                        static_cast<Uint8>(out_channels), spec.freq);
+    if (built < 0) {
+        error = file.string() + ": unsupported sample format (" + SDL_GetError() + ")";
+        SDL_FreeWAV(buffer);
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), buffer, length);
+    SDL_FreeWAV(buffer);
+    std::size_t out_bytes = length;
+    if (built == 1) {
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            error = file.string() + ": cannot convert the samples (" + SDL_GetError() + ")";
+            return nullptr;
+        }
+        out_bytes = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    std::vector<float> samples(out_bytes / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    return std::make_shared<const AudioClip>(std::move(name), spec.freq, out_channels, std::move(samples));
+}
+
+void FieldTraits<AudioClipPtr>::load(AudioClipPtr& v, const nlohmann::json& j, LoadContext& ctx) {
+    v.reset();
+    if (j.is_null()) return;
+    if (!j.is_string()) detail::wrong_type(ctx, "a sound name or null", j);
+    const std::string name = j.get<std::string>();
+    if (name.empty()) return;
+    Engine* engine = Engine::current_or_null();
+    Audio* audio = engine != nullptr ? engine->get<Audio>() : nullptr;
+    if (audio == nullptr) ctx.fail("sound \"" + name + "\": the audio module is not part of this program");
+    std::string error;
+    v = audio->find_clip(name, error);
+    if (v == nullptr) ctx.fail(error);
+}
+
+nlohmann::json FieldTraits<AudioClipPtr>::save(const AudioClipPtr& v) {
+    if (v == nullptr) return nullptr;
+    return v->name();
+}
+
+}  // namespace ish

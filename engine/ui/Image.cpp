@@ -1,0 +1,42 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ish {
+
+ISH_REGISTER_TYPE(Image) { Image::describe(t); }
+
+namespace {
+float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+float Image::fill_amount() const { return clamp01(fill_amount_); }
+
+void Image::set_fill_amount(float amount) { fill_amount_ = clamp01(amount); }
+
+FillOrigin Image::effective_origin() const {
+    if (fill_origin != FillOrigin::Default) return fill_origin;
+    switch (fill_method) {
+        case FillMethod::Vertical: return FillOrigin::Bottom;
+        case FillMethod::Radial: return FillOrigin::Top;
+        default: return FillOrigin::Left;
+    }
+}
+
+ScreenRect Image::filled_rect(const ScreenRect& r) const {
+    const float f = fill_amount();
+    if (fill_method == FillMethod::Horizontal) {
+        const float w = r.width() * f;
+        if (effective_origin() == FillOrigin::Right) return {{r.max.x - w, r.min.y}, r.max};
+        return {r.min, {r.min.x + w, r.max.y}};
+    }
+    if (fill_method == FillMethod::Vertical) {
+        const float h = r.height() * f;
+        if (effective_origin() == FillOrigin::Top) return {r.min, {r.max.x, r.min.y + h}};
+        return {{r.min.x, r.max.y - h}, r.max};
+    }
+    return r;
+}
+
+}  // namespace ish
