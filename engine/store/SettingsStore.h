@@ -11,7 +11,9 @@
 //  - a damaged or unreadable file is renamed aside ("<file>.damaged-<timestamp>"),
 //    the store starts empty and one clear log line says so;
 //  - a write that fails (read-only folder, full disk) keeps the value in memory,
-//    logs one line, and is retried with the next write; it never throws.
+//    logs one line, and is retried with the next write; it never throws. A
+//    file that can be read but not written (read-only folder) still provides
+//    its values.
 // Not thread-safe: the game uses it from the main thread only.
 #include <filesystem>
 #include <map>
@@ -25,11 +27,20 @@ namespace ish {
 
 class SettingsStore {
 public:
+    // How a write reaches the disk before the call returns (SQLite's WAL
+    // `synchronous` setting). Both survive the process being killed at any
+    // moment; `full` also survives a power cut or a system crash, at the cost
+    // of one fsync per write. The game uses the default; the benchmark
+    // measures both.
+    enum class Sync { normal, full };
+    static constexpr Sync default_sync = Sync::full;
+
     // An in-memory store (nothing is written to disk); used by tests that do
     // not care about persistence and by the engine before a data folder is set.
     SettingsStore();
     // Opens (or creates) the store file at `path`; its folder is created too.
-    explicit SettingsStore(std::filesystem::path path);
+    // Never throws: problems are logged and the store carries on in memory.
+    explicit SettingsStore(std::filesystem::path path, Sync sync = default_sync);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -49,6 +60,12 @@ public:
     // True when the last write reached the file (false after a failed write
     // until a later write succeeds).
     [[nodiscard]] bool last_write_durable() const;
+    [[nodiscard]] Sync sync() const;
+
+    // Runs SQLite's full integrity check on the file at `file` (read-only, the
+    // file is never changed) and returns "ok" for a sound file, else the
+    // problems found or why the check could not run. For tests and tools.
+    [[nodiscard]] static std::string integrity_check(const std::filesystem::path& file);
 
 private:
     struct Impl;

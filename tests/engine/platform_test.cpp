@@ -1,0 +1,256 @@
+// The platform layer: where the user's data goes, which web addresses may be
+// opened, and how they are opened (logged only when headless; otherwise
+// xdg-open started directly, with the address as its one argument).
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using ish::LogCapture;
+using ish::Platform;
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+public:
+    ~EnvGuard() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    void set(const std::string& name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        if (value) {
+            ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::string account_home() {
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+TEST(Platform, DefaultDataDirFollowsTheXdgRules) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> xdg_data_home;
+        std::optional<std::string> home;
+        std::string expected;  // "<account>" stands for the account's home folder
+    };
+    const std::vector<Case> table = {
+        {"XDG_DATA_HOME set", "/srv/data", "/home/pat", "/srv/data/ironshift"},
+        {"XDG_DATA_HOME with a trailing slash", "/srv/data/", "/home/pat", "/srv/data/ironshift"},
+        {"XDG_DATA_HOME unset", std::nullopt, "/home/pat", "/home/pat/.local/share/ironshift"},
+        {"XDG_DATA_HOME empty", "", "/home/pat", "/home/pat/.local/share/ironshift"},
+        {"XDG_DATA_HOME relative is ignored", "data/here", "/home/pat", "/home/pat/.local/share/ironshift"},
+        {"XDG_DATA_HOME dot-relative is ignored", "./data", "/home/pat", "/home/pat/.local/share/ironshift"},
+        {"no HOME: the account's home", std::nullopt, std::nullopt, "<account>/.local/share/ironshift"},
+        {"relative HOME: the account's home", std::nullopt, "pat", "<account>/.local/share/ironshift"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        EnvGuard env;
+        env.set("XDG_DATA_HOME", c.xdg_data_home);
+        env.set("HOME", c.home);
+        std::string expected = c.expected;
+        if (expected.rfind("<account>", 0) == 0) {
+            const std::string home = account_home();
+            if (home.empty() || home[0] != '/') continue;  // no account entry on this machine
+            expected = (fs::path(home) / expected.substr(std::string("<account>/").size())).string();
+        }
+        EXPECT_EQ(fs::path(Platform::default_data_dir()).lexically_normal(), fs::path(expected).lexically_normal());
+    }
+}
+
+TEST(Platform, WebAddressesAreHttpOrHttpsWithAHostAndCleanCharacters) {
+    const std::vector<std::string> accepted = {
+        "http://example.com",
+        "https://example.com/",
+        "https://example.com/path/page.html?q=1&r=two#part",
+        "HTTPS://Example.COM/Mixed",
+        "https://example.com:8080/",
+        "http://192.168.0.1/",
+        "http://[::1]:8080/",
+        "https://user@example.com/",
+        "https://example.com/a%20b",
+        "https://store.example/apps/details?id=com.example.game",
+        "https://example.com/$(id)/a;b&c",  // harmless as one argument to a program
+        "https://sub-domain.example_host.com/~user/",
+    };
+    const std::vector<std::string> refused = {
+        "",
+        "example.com",
+        "ftp://example.com/",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "mailto:someone@example.com",
+        "data:text/html,hello",
+        "httpx://example.com",
+        "https//example.com",
+        "http:/example.com",
+        "http://",
+        "https:///path",
+        "https://:80/",
+        "https://user@/",
+        "https://exa mple.com/",
+        "https://example.com/a b",
+        " https://example.com/",
+        "-https://example.com/",
+        "https://example.com/\n",
+        "https://example.com\r\nX-Header: y",
+        "https://example.com/\t",
+        "https://example.com/\x7f",
+        std::string("https://example.com/\0x", 22),
+        "https://example.com/\"quoted\"",
+        "https://example.com/`id`",
+        "https://example.com/<script>",
+        "https://example.com/a|b",
+        "https://example.com/{x}",
+        "https://example.com/back\\slash",
+        "https://example.com/%zz",
+        "https://example.com/%2",
+        "https://example.com:80a/",
+        "https://exa!mple.com/",
+        "https://[::1/",
+        "https://[]/",
+        "https://example.com/\xc3\xa9",  // raw non-ASCII: a well-formed address escapes it
+    };
+    for (const auto& url : accepted) EXPECT_TRUE(ish::is_web_address(url)) << url;
+    for (const auto& url : refused) EXPECT_FALSE(ish::is_web_address(url)) << url;
+}
+
+TEST(Platform, HeadlessOpenUrlOnlyLogsAndRecords) {
+    Platform platform;
+    platform.headless = true;
+    LogCapture log;
+    EXPECT_TRUE(platform.open_url("https://example.com/game"));
+    EXPECT_TRUE(platform.open_url("http://example.com/maker?id=1"));
+    EXPECT_EQ(platform.opened_urls, (std::vector<std::string>{"https://example.com/game", "http://example.com/maker?id=1"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"open url: https://example.com/game",
+                                                      "open url: http://example.com/maker?id=1"}));
+    // Nothing was started.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(Platform, OtherAddressesAreRefusedWithOneLogLine) {
+    const std::vector<std::string> table = {
+        "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "https://example.com/a b",
+        "https://example.com/\nopen url: https://forged.example/",
+    };
+    for (const bool headless : {true, false}) {
+        for (const auto& url : table) {
+            SCOPED_TRACE(url);
+            Platform platform;
+            platform.headless = headless;
+            LogCapture log;
+            EXPECT_FALSE(platform.open_url(url));
+            EXPECT_TRUE(platform.opened_urls.empty());
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.lines()[0].rfind("open url: refused ", 0), 0u) << log.lines()[0];
+            // Control characters are shown escaped, so no second line can be forged.
+            EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos);
+        }
+    }
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "ish-platform-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Platform, OpenUrlStartsXdgOpenWithTheAddressAsItsOnlyArgument) {
+    // A stand-in xdg-open first on PATH records the arguments it was given.
+    TempDir dir;
+    const fs::path record = dir.path() / "args";
+    const fs::path script = dir.path() / "xdg-open";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+            << "printf '%s\\n' \"$#\" \"$1\" > '" << (dir.path() / "args.tmp").string() << "'\n"
+            << "mv '" << (dir.path() / "args.tmp").string() << "' '" << record.string() << "'\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    EnvGuard env;
+    env.set("PATH", dir.path().string() + ":/usr/bin:/bin");
+
+    // Through a shell, $(id) would be replaced and ';' and '&' would start
+    // further commands.
+    const std::string safe_url = "https://example.com/$(id)/a;b&c";
+    Platform platform;
+    LogCapture log;
+    ASSERT_TRUE(platform.open_url(safe_url));
+    EXPECT_EQ(platform.opened_urls, std::vector<std::string>{safe_url});
+    EXPECT_TRUE(log.contains("open url: " + safe_url));
+    // The launcher is not our child: nothing is left to reap, now or later.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(record)) << "xdg-open was not started";
+    // One argument, byte for byte: no shell split or expanded it.
+    EXPECT_EQ(read_file(record), "1\n" + safe_url + "\n");
+}
+
+TEST(Platform, OpenUrlWithoutXdgOpenFailsWithALogLine) {
+    TempDir empty;
+    EnvGuard env;
+    env.set("PATH", empty.path().string());
+    Platform platform;
+    LogCapture log;
+    EXPECT_FALSE(platform.open_url("https://example.com/"));
+    EXPECT_TRUE(platform.opened_urls.empty());
+    EXPECT_TRUE(log.contains("open url: cannot start xdg-open: No such file or directory")) << log.lines().back();
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+}  // namespace
