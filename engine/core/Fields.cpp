@@ -1,5 +1,7 @@
 #include "engine/core/Fields.h"
 
+#include <cstdlib>
+
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
@@ -25,6 +27,7 @@ void wrong_type(LoadContext& ctx, const char* expected, const nlohmann::json& j)
     std::string shown = j.dump();
     if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
     ctx.fail(std::string("expected ") + expected + ", got " + json_kind(j) + " " + shown);
+    std::abort();  // fail() always throws; this only tells the compiler so
 }
 
 Component* component_on(SceneObject& object, std::string_view type_name,

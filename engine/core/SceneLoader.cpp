@@ -14,12 +14,6 @@ namespace {
 constexpr int kMaxDepth = 128;                     // object nesting in one file
 constexpr std::size_t kMaxFileBytes = 64u << 20;   // refuse absurd files outright
 
-std::string short_json(const nlohmann::json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
-
 }  // namespace
 
 nlohmann::json read_json_file(const std::filesystem::path& file) {
