@@ -1,6 +1,7 @@
 #include "engine/animation/BlendTree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -76,6 +77,11 @@ void BlendTree::weights(float x, float y, std::vector<float>& out) const {
         out[0] = 1.0f;
         return;
     }
+    // A parameter that is not a number (a stick read gone wrong) counts as 0:
+    // without this no threshold interval matches and every weight stays 0,
+    // which would sample the pose at scale 0 and make the model vanish.
+    if (!std::isfinite(x)) x = 0.0f;
+    if (!std::isfinite(y)) y = 0.0f;
     if (kind == Kind::OneD) weights_1d(motions, x, out);
     else weights_2d(motions, glm::vec2(x, y), out);
 }

@@ -34,7 +34,8 @@ public:
     std::vector<Motion> motions;
 
     // Weights of `motions`, in their order, at parameter values (x, y); y is
-    // ignored in 1D. They are >= 0 and sum to 1 (all 0 for an empty tree).
+    // ignored in 1D; a value that is not finite counts as 0. They are >= 0
+    // and sum to 1 (all 0 for an empty tree).
     void weights(float x, float y, std::vector<float>& out) const;
 };
 

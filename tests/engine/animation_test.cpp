@@ -338,6 +338,8 @@ TEST(BlendTreeWeights, OneDimensionMixesTheNeighbouringThresholds) {
     const Case cases[] = {
         {-3.0f, {0, 1, 0}}, {-1.0f, {0, 1, 0}}, {-0.5f, {0, 0.5f, 0.5f}},
         {0.0f, {0, 0, 1}},  {0.25f, {0.25f, 0, 0.75f}}, {1.0f, {1, 0, 0}}, {9.0f, {1, 0, 0}},
+        // Not a number counts as 0; no weights at all would sample a pose of scale 0.
+        {std::nanf(""), {0, 0, 1}},
     };
     std::vector<float> w;
     for (const Case& c : cases) {
