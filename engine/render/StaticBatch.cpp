@@ -1,0 +1,158 @@
+#include "engine/render/StaticBatch.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/LiveList.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace ish {
+namespace {
+
+uint64_t next_part_id() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+uint32_t multiply_rgba8(uint32_t a, uint32_t b) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t x = (a >> shift) & 0xffu;
+        const uint32_t y = (b >> shift) & 0xffu;
+        out |= ((x * y + 127u) / 255u) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void StaticBatch::start() { build(); }
+
+void StaticBatch::on_enable() {
+    LiveList<StaticBatch>::instance().add(*this, live_slot_);
+    if (built_ && members_.empty()) build();
+}
+
+void StaticBatch::on_disable() {
+    LiveList<StaticBatch>::instance().remove(*this, live_slot_);
+    // A switched-off batch hands its members back: they draw on their own.
+    release_members();
+}
+
+void StaticBatch::on_destroy() { release_members(); }
+
+void StaticBatch::release_members() {
+    for (Member& m : members_) {
+        if (MeshRenderer* r = m.renderer.get(); r != nullptr && r->batch_.get() == this) r->batch_.reset();
+    }
+    members_.clear();
+    cells_.clear();
+}
+
+void StaticBatch::build() {
+    release_members();
+    built_ = true;
+    const float cell = cell_size > 0.0f ? cell_size : 64.0f;
+    std::map<std::pair<int, int>, int> cell_of;
+    for (MeshRenderer* r : object().get_components_in_children<MeshRenderer>(true)) {
+        if (StaticBatch* owner = r->batch_.get(); owner != nullptr && owner != this) continue;
+        const Mesh* mesh = r->mesh_data();
+        const Material& mat = r->first_material();
+        if (mesh == nullptr || mat.transparent()) continue;
+        Member m;
+        m.renderer = Ref<MeshRenderer>(r);
+        const glm::mat4& world = r->transform().world_matrix();
+        m.bounds = mesh->bounds.transformed(world);
+        m.picture = mat.picture;
+        const uint32_t colour = pack_rgba8(mat.colour);
+        const uint32_t emissive = pack_rgba8(glm::vec4(glm::vec3(mat.emissive), 0.0f));
+        m.vertices.reserve(mesh->vertices.size());
+        for (const MeshVertex& v : mesh->vertices) {
+            MeshVertex w = v;
+            w.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
+            w.uv = v.uv * mat.tiling;
+            w.colour = multiply_rgba8(v.colour, colour);
+            w.emissive = emissive;
+            m.vertices.push_back(w);
+        }
+        // A mirroring scale turns the winding inside out; put it back.
+        if (glm::determinant(glm::mat3(world)) < 0.0f) {
+            for (std::size_t i = 0; i + 2 < m.vertices.size(); i += 3) std::swap(m.vertices[i + 1], m.vertices[i + 2]);
+        }
+        const glm::vec3 c = m.bounds.centre();
+        const std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
+        auto [it, fresh] = cell_of.try_emplace(key, static_cast<int>(cells_.size()));
+        if (fresh) cells_.emplace_back();
+        m.cell = it->second;
+        cells_[static_cast<std::size_t>(m.cell)].members.push_back(static_cast<int>(members_.size()));
+        r->batch_ = Ref<StaticBatch>(this);
+        members_.push_back(std::move(m));
+    }
+    for (Member& m : members_) {
+        MeshRenderer* r = m.renderer.get();
+        m.drawn = r != nullptr && r->is_active_and_enabled();
+    }
+    for (std::size_t i = 0; i < cells_.size(); ++i) rebuild_cell(static_cast<int>(i));
+}
+
+void StaticBatch::refresh() {
+    for (Member& m : members_) {
+        MeshRenderer* r = m.renderer.get();
+        const bool drawn = r != nullptr && r->is_active_and_enabled();
+        if (drawn != m.drawn) {
+            m.drawn = drawn;
+            cells_[static_cast<std::size_t>(m.cell)].dirty = true;
+        }
+    }
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        if (cells_[i].dirty) rebuild_cell(static_cast<int>(i));
+    }
+}
+
+void StaticBatch::rebuild_cell(int index) {
+    Cell& cell = cells_[static_cast<std::size_t>(index)];
+    std::vector<Part> parts;
+    cell.bounds = {};
+    for (int mi : cell.members) {
+        const Member& m = members_[static_cast<std::size_t>(mi)];
+        if (!m.drawn) continue;
+        Part* part = nullptr;
+        for (Part& p : parts) {
+            if (p.picture == m.picture) part = &p;
+        }
+        if (part == nullptr) {
+            parts.emplace_back();
+            part = &parts.back();
+            part->picture = m.picture;
+            // Keep the id of the part that held this picture before, so the
+            // GPU side replaces its buffer instead of growing a new one.
+            for (const Part& old : cell.parts) {
+                if (old.picture == m.picture) {
+                    part->id = old.id;
+                    part->version = old.version + 1;
+                }
+            }
+            if (part->id == 0) part->id = next_part_id();
+        }
+        part->mesh.vertices.insert(part->mesh.vertices.end(), m.vertices.begin(), m.vertices.end());
+        part->mesh.bounds.add(m.bounds);
+        cell.bounds.add(m.bounds);
+    }
+    cell.parts = std::move(parts);
+    cell.dirty = false;
+}
+
+void StaticBatch::collect_member_bounds(std::vector<Bounds>& out) const {
+    for (const Member& m : members_) {
+        if (m.drawn) out.push_back(m.bounds);
+    }
+}
+
+}  // namespace ish
+
+using ish::StaticBatch;
+ISH_REGISTER_TYPE(StaticBatch) { t.field("cell_size", &StaticBatch::cell_size); }

@@ -1,0 +1,81 @@
+#pragma once
+// Merges the mesh renderers below its object (city blocks: hundreds of boxes)
+// into a few large meshes, so they cost a handful of draw calls instead of one
+// each. The members are grouped into square cells of `cell_size` world units
+// (by the centre of each member's box) so frustum culling still skips the
+// parts of the city behind the camera, and inside a cell by picture.
+//
+// The merge happens when the batch starts, with the members' transforms and
+// materials of that moment: members are static. Switching a member (or its
+// object) off, or destroying it, takes it out of its cell's mesh on the next
+// frame drawn; switching it on again brings it back. See-through members
+// (colour alpha < 1) are not merged and keep drawing on their own.
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ish {
+
+class MeshRenderer;
+template <typename T>
+class LiveList;
+
+class StaticBatch : public Component {
+public:
+    float cell_size = 64.0f;  // world units
+
+    // One merged mesh: the members of one cell sharing one picture, in world space.
+    struct Part {
+        std::string picture;  // empty: none
+        Mesh mesh;            // vertex colours carry each member's material
+        uint64_t id = 0;      // unique in the process, for the GPU's cache
+        uint64_t version = 0; // raised on each rebuild
+    };
+    struct Cell {
+        Bounds bounds;            // of the members drawn
+        std::vector<Part> parts;
+        bool dirty = true;
+        std::vector<int> members;  // indices into the batch's member list
+    };
+
+    // Merges the members now (start() calls it; a scene built by code may call
+    // it again after adding children, which re-merges everything).
+    void build();
+    // Takes members that went off, came back or died in or out of their cells.
+    // The renderer calls it once per frame before drawing.
+    void refresh();
+
+    [[nodiscard]] const std::vector<Cell>& cells() const { return cells_; }
+    [[nodiscard]] std::size_t member_count() const { return members_.size(); }
+    // World boxes of the members drawn (the ground that blob shadows land on).
+    void collect_member_bounds(std::vector<Bounds>& out) const;
+    [[nodiscard]] bool built() const { return built_; }
+
+    void start() override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+private:
+    friend class LiveList<StaticBatch>;
+    struct Member {
+        Ref<MeshRenderer> renderer;
+        Bounds bounds;       // world box at merge time
+        int cell = 0;
+        bool drawn = false;  // included in its cell's mesh
+        std::vector<MeshVertex> vertices;  // world-space, coloured
+        std::string picture;
+    };
+    void rebuild_cell(int cell);
+    void release_members();
+
+    std::vector<Member> members_;
+    std::vector<Cell> cells_;
+    bool built_ = false;
+    int live_slot_ = -1;
+};
+
+}  // namespace ish

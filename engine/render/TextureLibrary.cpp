@@ -1,0 +1,44 @@
+#include "engine/render/TextureLibrary.h"
+
+#include "engine/core/Log.h"
+
+namespace ish {
+
+const GlTexture* TextureLibrary::get(std::string_view picture, bool clamp) {
+    if (picture.empty()) return nullptr;
+    std::string key(picture);
+    key += clamp ? "|clamp" : "|repeat";
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.get();
+    const std::filesystem::path path(picture);
+    const std::filesystem::path file = path.is_absolute() ? path : asset_dir_ / path;
+    std::string error;
+    const Bitmap image = Bitmap::load(file, &error);
+    std::unique_ptr<GlTexture> texture;
+    if (image.empty()) {
+        logf("Renderer: picture \"{}\" cannot be read ({}); drawn without it", picture, error);
+    } else {
+        TextureOptions options;
+        options.repeat = !clamp;
+        options.mipmaps = !clamp;
+        texture = std::make_unique<GlTexture>(image, options);
+    }
+    const GlTexture* out = texture.get();
+    textures_.emplace(std::move(key), std::move(texture));
+    return out;
+}
+
+const GlTexture& TextureLibrary::white() {
+    if (!white_) {
+        Bitmap one;
+        one.width = 1;
+        one.height = 1;
+        one.pixels = {255, 255, 255, 255};
+        TextureOptions options;
+        options.mipmaps = false;
+        white_ = std::make_unique<GlTexture>(one, options);
+    }
+    return *white_;
+}
+
+}  // namespace ish
