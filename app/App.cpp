@@ -1,0 +1,282 @@
+#include "app/App.h"
+
+#include "app/CommandLine.h"
+#include "app/HeadlessLoop.h"
+#include "app/RunReport.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "game/mission/GlobalScripts.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <system_error>
+
+namespace ish {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitBroken = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 3;
+constexpr int kExitInterrupted = 130;
+
+bool is_option(const std::string& word, std::string_view name) {
+    return word == name || (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '=');
+}
+
+// The first scene: a name of the build order, else a build index.
+bool resolve_scene(const SceneManager& scenes, const std::optional<std::string>& asked, std::string& name,
+                   std::string& problem) {
+    const auto& build = scenes.build_order();
+    if (build.empty()) {
+        problem = "build.json lists no scenes";
+        return false;
+    }
+    if (!asked) {
+        name = build.front();
+        return true;
+    }
+    if (scenes.index_of(*asked) >= 0) {
+        name = *asked;
+        return true;
+    }
+    int index = -1;
+    const auto [end, ec] = std::from_chars(asked->data(), asked->data() + asked->size(), index, 10);
+    if (ec == std::errc() && end == asked->data() + asked->size()) {
+        if (index >= 0 && index < static_cast<int>(build.size())) {
+            name = build[static_cast<std::size_t>(index)];
+            return true;
+        }
+        problem = fmt::format("--scene {}: no build index {} (the build has {} scenes, 0 to {})", *asked, index,
+                              build.size(), build.size() - 1);
+        return false;
+    }
+    std::string names;
+    for (const auto& n : build) names += (names.empty() ? "\"" : ", \"") + n + "\"";
+    problem = fmt::format("--scene {}: no scene of that name in build.json (scenes: {})", *asked, names);
+    return false;
+}
+
+// Restores logging to standard error (quiet again under ISH_QUIET_LOG) when a
+// run that sent it to a file ends.
+struct LogFileGuard {
+    bool active = false;
+    ~LogFileGuard() {
+        if (!active) return;
+        log_to_file("");
+        log_set_quiet(std::getenv("ISH_QUIET_LOG") != nullptr);
+    }
+};
+
+int exit_code_for(RunEnd end) {
+    switch (end) {
+        case RunEnd::ScriptError:
+        case RunEnd::BadStart: return kExitUsage;
+        case RunEnd::Failed: return kExitFailed;
+        case RunEnd::Error: return kExitBroken;
+        case RunEnd::Interrupted: return kExitInterrupted;
+        default: return kExitOk;
+    }
+}
+
+int run_checked(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const std::atomic<bool>* interrupt) {
+    ParsedCommandLine parsed = CommandLine::parse(args);
+    if (parsed.help) {
+        out << parsed.help_text;
+        return kExitOk;
+    }
+    if (!parsed.error.empty()) {
+        err << "ironshift: " << parsed.error << "\n" << "Run with --help for the options.\n";
+        return kExitUsage;
+    }
+
+    // The script first: its "# args:" line may add to the command line, and
+    // a script with a bad line is not started at all.
+    Script script;
+    if (parsed.options.script) {
+        script = Script::load(*parsed.options.script);
+        if (!script.args.empty()) {
+            for (const std::string& word : script.args) {
+                if (is_option(word, "--script") || word == "--help" || word == "-h") {
+                    script.problems.insert(script.problems.begin(),
+                                           {script.file, 1, fmt::format("# args: {} cannot be given here", word)});
+                }
+            }
+            const ParsedCommandLine own = CommandLine::parse(script.args);
+            if (!own.error.empty()) script.problems.insert(script.problems.begin(), {script.file, 1, "# args: " + own.error});
+        }
+        if (!script.ok()) {
+            for (const ScriptProblem& p : script.problems) err << p.text() << "\n";
+            return kExitUsage;
+        }
+        if (!script.args.empty()) {
+            std::vector<std::string> merged = script.args;
+            merged.insert(merged.end(), args.begin(), args.end());
+            parsed = CommandLine::parse(merged);
+            if (!parsed.error.empty()) {
+                err << "ironshift: " << parsed.error << "\n";
+                return kExitUsage;
+            }
+        }
+    }
+    const AppOptions& o = parsed.options;
+
+    // The windowed runtime plugs in here; until it exists a run needs --headless.
+    if (!o.headless) {
+        err << "ironshift: a windowed runtime is not available in this build yet; run with --headless\n";
+        return kExitUsage;
+    }
+    if (o.screenshot) {
+        err << "ironshift: --screenshot needs the windowed runtime, which this build does not have yet\n";
+        return kExitUsage;
+    }
+
+    std::error_code ec;
+    const std::filesystem::path assets = o.assets ? *o.assets : App::default_asset_dir();
+    if (!std::filesystem::is_regular_file(assets / "build.json", ec)) {
+        err << fmt::format("ironshift: {}{}: no build.json in that folder\n", o.assets ? "--assets " : "asset folder ",
+                           assets.string());
+        return kExitUsage;
+    }
+    const std::filesystem::path data_dir = o.data_dir ? *o.data_dir : Platform::default_data_dir();
+    if (data_dir.empty()) {
+        err << "ironshift: no user data folder is known (no $XDG_DATA_HOME, no home folder): give --data-dir\n";
+        return kExitUsage;
+    }
+    std::filesystem::create_directories(data_dir, ec);
+    if (ec || !std::filesystem::is_directory(data_dir, ec)) {
+        err << fmt::format("ironshift: {}{}: cannot use it as the data folder{}\n", o.data_dir ? "--data-dir " : "",
+                           data_dir.string(), ec ? ": " + ec.message() : std::string());
+        return kExitUsage;
+    }
+
+    LogFileGuard log_guard;
+    if (o.log) {
+        try {
+            log_to_file(o.log->string());
+            log_guard.active = true;
+        } catch (const std::exception& e) {
+            err << fmt::format("ironshift: --log {}: cannot write it: {}\n", o.log->string(), e.what());
+            return kExitUsage;
+        }
+    }
+
+    // A fresh run: process-wide game state and the log history start over
+    // (in the program they already are; tests run several in one process).
+    LogHistory::instance().clear();
+    GlobalScripts::reset();
+    const uint64_t seed = o.seed ? *o.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    std::srand(static_cast<unsigned>(seed ^ (seed >> 32)));
+
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = std::make_unique<Engine>(EngineConfig{assets, data_dir, o.headless, seed});
+    } catch (const std::exception& e) {
+        err << "ironshift: " << e.what() << "\n";
+        return kExitUsage;
+    }
+    // ISH_QUIET_LOG quiets standard error only: a log file asked for gets every line.
+    if (o.log) log_set_quiet(false);
+    if (Input* input = engine->get<Input>()) {
+        input->set_screen_size({static_cast<float>(o.width), static_cast<float>(o.height)});
+    }
+    if (o.level) GlobalScripts::CurrLevelIndex = *o.level;
+
+    HeadlessLoop loop(*engine, o.dt, o.frames, o.seconds, interrupt);
+    ScriptRunner runner(*engine, loop);
+    std::string message;  // what ended the run, ready to print
+    std::string first_scene;
+    if (!resolve_scene(engine->scenes(), o.scene, first_scene, message)) {
+        message = "ironshift: " + message;
+        loop.end(RunEnd::BadStart);
+    } else {
+        try {
+            engine->scenes().load_now(first_scene);
+        } catch (const std::exception& e) {
+            message = fmt::format("ironshift: cannot load the scene \"{}\": {}", first_scene, e.what());
+            loop.end(RunEnd::BadStart);
+        }
+    }
+    if (!loop.ended()) {
+        try {
+            if (o.script) {
+                runner.run(script);
+                message = runner.message();
+            } else {
+                loop.run_to_end();
+            }
+        } catch (const std::exception& e) {
+            message = fmt::format("ironshift: the run stopped: {}", e.what());
+            loop.end(RunEnd::Error);
+        }
+    }
+    int code = exit_code_for(loop.end_reason());
+    if (!message.empty()) err << message << "\n";
+
+    RunReport::Json report;
+    if (o.report) {
+        report = RunReport::build(*engine, runner.probes());
+        report["end"] = std::string(run_end_name(loop.end_reason()));
+        report["exit_code"] = code;
+        if (!message.empty()) report["error"] = message;
+    }
+    // The engine goes before the report is written: its scene is unloaded and
+    // the store closed as at any quit.
+    engine.reset();
+
+    if (o.report) {
+        if (*o.report == "-") {
+            out << RunReport::text(report);
+            out.flush();
+        } else {
+            std::string problem;
+            if (!RunReport::write_file(report, *o.report, problem)) {
+                err << fmt::format("ironshift: --report {}: {}\n", *o.report, problem);
+                if (code == kExitOk) code = kExitUsage;
+            }
+        }
+    }
+    return code;
+}
+
+}  // namespace
+
+int App::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const std::atomic<bool>* interrupt) {
+    try {
+        return run_checked(args, out, err, interrupt);
+    } catch (const std::exception& e) {
+        err << "ironshift: " << e.what() << "\n";
+    } catch (...) {
+        err << "ironshift: an unknown error stopped the run\n";
+    }
+    return kExitBroken;
+}
+
+std::filesystem::path App::default_asset_dir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path dir = exe.parent_path();
+        for (const auto& candidate : {dir / "assets", dir / ".." / "share" / "ironshift" / "assets"}) {
+            if (std::filesystem::is_regular_file(candidate / "build.json", ec)) return candidate.lexically_normal();
+        }
+    }
+    return std::filesystem::path(ISH_SOURCE_DIR) / "assets";
+}
+
+}  // namespace ish

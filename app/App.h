@@ -1,0 +1,39 @@
+#pragma once
+// The ironshift program: reads the command line (CommandLine.h), sets up the
+// engine on the asset and data folders, loads the first scene, runs (headless:
+// HeadlessLoop.h, driven by a script: ScriptRunner.h) and writes the report
+// (RunReport.h).
+//
+// Exit codes:
+//   0  the run ended as asked: its script ended, --frames or --seconds was
+//      reached, or the game quit
+//   1  the run broke (an internal error; the message says what)
+//   2  bad command line, bad script line, a script command that cannot run,
+//      assets that cannot be loaded, no windowed runtime, or a report that
+//      cannot be written
+//   3  an expectation of the script failed (the message names the script line)
+//   130 interrupted (SIGINT, SIGTERM) between frames; the store is closed
+//       cleanly and the report written first
+#include <atomic>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ish {
+
+class App {
+public:
+    // Runs the program with `args` (without the program's name); the report
+    // for "-" goes to `out`, messages go to `err`. `interrupt`, when given,
+    // ends a run between frames once it is set. Never throws.
+    static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::atomic<bool>* interrupt = nullptr);
+
+    // The asset folder when --assets is not given: "assets" beside the
+    // program, else ../share/ironshift/assets from it (an installed game), else
+    // the source tree's assets folder.
+    [[nodiscard]] static std::filesystem::path default_asset_dir();
+};
+
+}  // namespace ish

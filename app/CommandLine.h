@@ -1,0 +1,51 @@
+#pragma once
+// The ironshift command line:
+//   ironshift [--headless] [--scene NAME|INDEX] [--level N] [--frames N] [--seconds S] [--dt S]
+//             [--data-dir DIR] [--assets DIR] [--script FILE] [--report FILE|-] [--seed N] [--log FILE]
+//             [--width W] [--height H] [--fullscreen] [--screenshot FILE]
+// A value given twice counts once, the last one winning: a script's "# args:"
+// line goes first and the real command line after it, so the command line
+// overrides what the script asks for.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ish {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<std::string> scene;  // a scene name or a build index, as written
+    std::optional<int> level;          // GlobalScripts.CurrLevelIndex before the first scene
+    std::optional<int64_t> frames;     // stop after this many frames
+    std::optional<double> seconds;     // stop once this much real time has run
+    double dt = 1.0 / 60.0;            // real seconds per headless frame
+    std::optional<std::filesystem::path> data_dir;
+    std::optional<std::filesystem::path> assets;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::string> report;  // a file, or "-" for standard output
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> log;
+    int width = 1280;  // window (or headless screen) size, pixels
+    int height = 720;
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
+};
+
+struct ParsedCommandLine {
+    AppOptions options;
+    bool help = false;      // --help: print `help_text` and exit 0
+    std::string help_text;
+    std::string error;      // not empty: the first problem, ready to print
+    [[nodiscard]] bool ok() const { return error.empty() && !help; }
+};
+
+class CommandLine {
+public:
+    // Parses `args` (without the program's name). Bad values give an error
+    // naming the option and the value; nothing throws.
+    [[nodiscard]] static ParsedCommandLine parse(const std::vector<std::string>& args);
+};
+
+}  // namespace ish

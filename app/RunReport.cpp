@@ -1,0 +1,86 @@
+#include "app/RunReport.h"
+
+#include "engine/analytics/Analytics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+#include "game/mission/GlobalScripts.h"
+
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace ish {
+
+RunReport::Json RunReport::build(Engine& engine, const Json& probes) {
+    Json r = Json::object();
+    r["scene"] = engine.scenes().current_name();
+    r["build_index"] = engine.scenes().current_index();
+    r["frames"] = engine.frame();
+    r["real_time"] = engine.clock.real_time;
+    r["game_time"] = engine.clock.time;
+    r["time_scale"] = engine.clock.time_scale;
+    r["level_index"] = GlobalScripts::CurrLevelIndex;
+
+    Json saved = Json::object();
+    const SettingsStore& store = engine.store();
+    for (std::string_view key : kSavedKeys) {
+        const std::string k(key);
+        if (const auto value = store.find_int(key)) saved[k] = *value;
+        else if (store.has_key(key)) saved[k] = store.get_string(key);
+    }
+    r["saved"] = std::move(saved);
+
+    Json analytics = Json::array();
+    if (const Analytics* a = engine.get<Analytics>()) {
+        for (const std::string& name : a->sent()) analytics.push_back(name);
+    }
+    r["analytics"] = std::move(analytics);
+
+    Json log = Json::array();
+    const auto& recent = LogHistory::instance().recent();
+    const std::size_t skip = recent.size() > kMaxLogLines ? recent.size() - kMaxLogLines : 0;
+    for (std::size_t i = skip; i < recent.size(); ++i) log.push_back(recent[i]);
+    r["log"] = std::move(log);
+
+    r["probes"] = probes.is_array() ? probes : Json::array();
+    r["opened_urls"] = engine.platform().opened_urls;
+    r["seed"] = engine.config().seed;
+    return r;
+}
+
+std::string RunReport::text(const Json& report) {
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool RunReport::write_file(const Json& report, const std::filesystem::path& file, std::string& error) {
+    const std::filesystem::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot create " + temp.string();
+            return false;
+        }
+        out << text(report);
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temp.string();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        error = "cannot replace " + file.string() + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ish
