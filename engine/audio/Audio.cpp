@@ -18,13 +18,16 @@ namespace {
 constexpr double kSlack = 1e-6;  // seconds: frame sums in floating point
 }  // namespace
 
-Audio::Audio(Engine& engine) : engine_(engine), clips_(engine.config().asset_dir / "sounds") {
-    if (!engine.config().headless) {
+Audio::Audio(Engine& engine)
+    : engine_(engine), clips_(engine.config().asset_dir / "sounds"), backend_(open_backend(engine.config().headless)) {}
+
+std::unique_ptr<AudioBackend> Audio::open_backend(bool headless) {
+    if (!headless) {
         std::string error;
-        backend_ = MixerAudioBackend::open(error);
-        if (backend_ == nullptr) logf("audio: {}; sounds are recorded, not heard", error);
+        if (auto mixer = MixerAudioBackend::open(error)) return mixer;
+        logf("audio: {}; sounds are recorded, not heard", error);
     }
-    if (backend_ == nullptr) backend_ = std::make_unique<RecordingAudioBackend>();
+    return std::make_unique<RecordingAudioBackend>();
 }
 
 Audio::~Audio() { stop_all(); }
@@ -167,6 +170,16 @@ bool Audio::ended(const Voice& v, double t) const {
     return v.on_device && !v.loop && backend_->finished(v, t);
 }
 
+bool Audio::device_done(const Voice& v, double t) const {
+    if (!v.on_device) return ended(v, t);
+    if (v.loop) return false;  // a loop ends by a stop, or by end_loop on the device
+    // The device finishes a clip by itself. Halting it at the computed end
+    // instead would cut off the last buffer of its tail (what the device had
+    // not yet played when the clock said "done"); a second past that end
+    // bounds a device that lost track of it.
+    return backend_->finished(v, t) || t >= v.ends + 1.0;
+}
+
 bool Audio::is_playing(uint64_t id) const {
     const Voice* v = find(id);
     return v != nullptr && !ended(*v, now());
@@ -237,11 +250,11 @@ void Audio::end_frame(Engine&) {
         refresh(v, t);
         if (v.on_device && (gain != v.gain || pan != v.pan)) backend_->set_gain(v);
     }
-    // Voices that have ended go; a voice switched to looping after it started
-    // is started again when the device reaches its end.
+    // Voices the device is done with go; a voice switched to looping after
+    // it started is started again when the device reaches its end.
     std::vector<uint64_t> gone;
     for (Voice& v : voices_) {
-        if (ended(v, t)) {
+        if (device_done(v, t)) {
             gone.push_back(v.id);
             continue;
         }

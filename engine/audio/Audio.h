@@ -75,6 +75,10 @@ public:
     [[nodiscard]] RecordingAudioBackend* recording();
     // Stops every voice and uses `backend` from now on.
     void set_backend(std::unique_ptr<AudioBackend> backend);
+    // The backend an engine starts with: the recording one when `headless`,
+    // else the SDL2_mixer device, falling back to recording (with one log
+    // line naming the reason) when no device opens.
+    [[nodiscard]] static std::unique_ptr<AudioBackend> open_backend(bool headless);
 
     float master_volume = 1.0f;   // 0..1, applied to every voice
     float min_distance = 5.0f;    // world units
@@ -91,6 +95,8 @@ private:
     // Ends a voice without recording a stop (a restart, or it ended by itself).
     void drop(uint64_t id);
     [[nodiscard]] bool ended(const Voice& v, double now) const;
+    // The voice can be let go: ended, and the device has played all of it.
+    [[nodiscard]] bool device_done(const Voice& v, double now) const;
     [[nodiscard]] double now() const;
 
     Engine& engine_;

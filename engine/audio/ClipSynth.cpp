@@ -315,7 +315,7 @@ AudioClipPtr ClipSynth::build(const nlohmann::json& def, std::string name, const
         const bool has_length = def.contains("length");
         const double length = r.number(def, "length", 0.0, 0.0, kMaxSeconds);
         if (layered) {
-            r.only(def, {"sample_rate", "volume", "length", "seed", "layers"});
+            r.only(def, {"description", "sample_rate", "volume", "length", "seed", "layers"});
             r.push("layers");
             const nlohmann::json& layers = def["layers"];
             if (!layers.is_array()) r.fail("expected an array of layers");
@@ -328,7 +328,7 @@ AudioClipPtr ClipSynth::build(const nlohmann::json& def, std::string name, const
         } else {
             // The whole object is one layer; its top-level keys are allowed too.
             nlohmann::json layer = def;
-            for (const char* k : {"sample_rate", "length", "seed"}) layer.erase(k);
+            for (const char* k : {"description", "sample_rate", "length", "seed"}) layer.erase(k);
             if (def.contains("volume")) layer.erase("volume");
             read_layer(r, layer, pieces);
         }

@@ -14,10 +14,11 @@
 //    ]}
 //
 // Keys (all optional unless marked):
-//   top level  sample_rate (8000..96000, default 44100), volume (0..4, default
-//              1), length (seconds: the clip's length; default the end of the
-//              last layer), seed (noise), layers (array) — or the top-level
-//              object is itself a single layer.
+//   top level  description (any text, ignored), sample_rate (8000..96000,
+//              default 44100), volume (0..4, default 1), length (seconds: the
+//              clip's length; default the end of the last layer), seed
+//              (noise), layers (array) — or the top-level object is itself a
+//              single layer.
 //   every layer  type (required), start (seconds, default 0), volume (0..4,
 //              default 1), envelope {attack, decay, release: seconds;
 //              sustain: level 0..1} (default a 5 ms attack, full sustain and
