@@ -247,8 +247,9 @@ void Audio::end_frame(Engine&) {
     for (Voice& v : voices_) {
         const float gain = v.gain;
         const float pan = v.pan;
+        const bool loop = v.loop;
         refresh(v, t);
-        if (v.on_device && (gain != v.gain || pan != v.pan)) backend_->set_gain(v);
+        if (v.on_device && (gain != v.gain || pan != v.pan || loop != v.loop)) backend_->set_gain(v);
     }
     // Voices the device is done with go; a voice switched to looping after
     // it started is started again when the device reaches its end.

@@ -66,6 +66,8 @@ public:
     // cannot play it; the voice then ends.
     virtual bool start(Voice& v) = 0;
     virtual void stop(Voice& v) = 0;
+    // v.gain or v.pan changed (or v.loop; a device that loops by itself
+    // learns of a new loop when it reaches the end, see Audio::end_frame).
     virtual void set_gain(Voice& v) = 0;
     // v.loop was switched off while the voice plays: the device ends it after
     // `remaining` seconds (the rest of the current pass).

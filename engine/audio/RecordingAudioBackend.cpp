@@ -41,6 +41,7 @@ void RecordingAudioBackend::set_gain(Voice& v) {
     if (Heard* h = find_heard(v.id)) {
         h->gain = v.gain;
         h->pan = v.pan;
+        h->loop = v.loop;
     }
 }
 

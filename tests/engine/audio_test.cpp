@@ -354,6 +354,7 @@ TEST_F(AudioTest, VolumeMuteAndLoopChangesApplyToWhatPlays) {
     s.loop = true;
     run(2.0);
     EXPECT_TRUE(s.is_playing());
+    EXPECT_TRUE(rec().hearing("beep")->loop);
 }
 
 TEST_F(AudioTest, SoundsRunOnRealTimeWhileTheGameClockIsStopped) {
