@@ -320,6 +320,13 @@ TEST_F(UiTest, APressGoesToTheTopMostTargetInSortingAndSiblingOrder) {
     // The press on a disabled button's image is taken (nothing below gets it)
     // but no component receives it.
     EXPECT_EQ(UI::current().hit_test({1100, 650}).receiver, nullptr);
+    // In a larger window the same places, scaled, give the same answers.
+    input().set_screen_size({1920, 1080});
+    for (const Case& c : cases) {
+        const SceneObject* o = UI::current().element_at(c.point * 1.5f);
+        EXPECT_EQ(o != nullptr ? o->name : "", c.receiver) << c.what << " at 1920x1080";
+    }
+    input().set_screen_size({1280, 720});
 
     // Showing the hidden button and the overlay changes what lies on top.
     object("Hidden").set_active(true);
