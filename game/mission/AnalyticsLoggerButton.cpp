@@ -1,0 +1,14 @@
+#include "game/mission/AnalyticsLoggerButton.h"
+
+#include "game/mission/SceneAccess.h"
+#include "game/services/CustomAnalytics.h"
+
+void AnalyticsLoggerButton::start() {
+    RateUSButton = ish::Ref<ish::Button>(&mission::on_own_object<ish::Button>(*this, "RateUSButton"));
+    // Owned by this component: the handler goes when the component goes.
+    RateUSButton.require("RateUSButton").add_listener(*this, [this] { report(); }).release();
+}
+
+void AnalyticsLoggerButton::report() const {
+    CustomAnalytics::logLevelStarted(label(), mission::level_detail());
+}

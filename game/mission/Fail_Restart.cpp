@@ -1,0 +1,3 @@
+#include "game/mission/Fail_Restart.h"
+
+ISH_REGISTER_TYPE(Fail_Restart) { AnalyticsLoggerButton::describe(t); }

@@ -1,0 +1,3 @@
+#include "game/mission/Success_Next.h"
+
+ISH_REGISTER_TYPE(Success_Next) { AnalyticsLoggerButton::describe(t); }

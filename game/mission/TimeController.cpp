@@ -1,0 +1,68 @@
+#include "game/mission/TimeController.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "game/mission/GameDialogs.h"
+#include "game/mission/GlobalScripts.h"
+#include "game/mission/SceneAccess.h"
+
+#include <cmath>
+
+bool TimeController::isTimeOver = false;
+bool TimeController::isGamePaused = false;
+
+ISH_REGISTER_TYPE(TimeController) { TimeController::describe(t); }
+
+namespace {
+// The limit for level indices without a table entry: mission group 3 plays
+// 10..15 and the table stops at 12, and the selection screens' general level
+// operation can store any index. Four minutes, as for every level after the
+// fifth.
+constexpr int kLimitWithoutEntry = 240;
+}  // namespace
+
+int TimeController::time_limit(int level) {
+    if (level < 0 || level >= static_cast<int>(kTimeLimits.size())) return kLimitWithoutEntry;
+    return kTimeLimits[static_cast<std::size_t>(level)];
+}
+
+std::string TimeController::format_time(float t) {
+    const int minutes = static_cast<int>(std::abs(t / 60.0f));
+    const int seconds = static_cast<int>(t) % 60;
+    std::string text = "0" + std::to_string(minutes) + ":";
+    text += seconds <= 9 ? "0" + std::to_string(seconds) : std::to_string(seconds);
+    return text;
+}
+
+void TimeController::start() {
+    mission::on_own_object<ish::AudioSource>(*this, "AudioSource").loop = true;
+    const int level = GlobalScripts::CurrLevelIndex;
+    const bool in_table = level >= 0 && level < static_cast<int>(timeToCompleteLevels.size());
+    timeToCompleteLevel =
+        static_cast<float>(in_table ? timeToCompleteLevels[static_cast<std::size_t>(level)] : kLimitWithoutEntry);
+    isTimeOver = false;
+    isGamePaused = false;
+}
+
+void TimeController::update() {
+    // Minutes and seconds are those at the start of the frame.
+    const float t = timeToCompleteLevel;
+    if (t >= 0.0f && !isGamePaused) {
+        timeToCompleteLevel -= static_cast<float>(ish::Engine::current().clock.delta);
+    }
+    if (timeToCompleteLevel < 0.0f && !isTimeOver) {
+        mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").Dia_TimesUp();
+        isTimeOver = true;
+    }
+    mission::set_text(timeTM, "timeTM", format_time(t));
+}
+
+void TimeController::Pasue() {
+    mission::on_own_object<GameDialogs>(*this, "GameDialogs").Dia_Paused(true);
+    isGamePaused = true;
+    mission::set_shown(buttonPaused, "buttonPaused", false);
+    mission::set_shown(GameControls, "GameControls", false);
+    mission::on_named<GameDialogs>("Main Camera", "GameDialogs").ClearUI();
+    if (ish::SceneObject* zoom = zoomSprite.get()) zoom->set_active(false);
+    ish::Engine::current().clock.time_scale = 0.0;
+}
