@@ -1,0 +1,11 @@
+#pragma once
+// A marker component with no fields and no behaviour. Scenes carry it where
+// an object only needs to be recognisable by type.
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+class Takingvalues : public ish::Component {
+public:
+    template <typename T>
+    static void describe(ish::TypeBuilder<T>&) {}
+};

@@ -1,0 +1,11 @@
+#include "game/dressing/env.h"
+
+#include "engine/core/Engine.h"
+
+ISH_REGISTER_TYPE(env) { env::describe(t); }
+
+void env::start() {
+    const ish::SceneObject& original = enver.require("enver");
+    ish::SceneObject& copy = ish::Engine::current().instantiate(original, transform().position(), transform().rotation());
+    copy.set_active(true);
+}
