@@ -55,6 +55,9 @@ bool is_option_name(std::string_view word) {
 std::string missing_value(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         for (std::string_view o : kValueOptions) {
+            if (args[i].size() == o.size() + 1 && args[i].starts_with(o) && args[i].back() == '=') {
+                return fmt::format("{}: needs a value", o);
+            }
             if (args[i] != o) continue;
             if (i + 1 == args.size() || is_option_name(args[i + 1])) return fmt::format("{}: needs a value", o);
         }
