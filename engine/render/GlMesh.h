@@ -27,16 +27,19 @@ public:
     GlMesh(const GlMesh&) = delete;
     GlMesh& operator=(const GlMesh&) = delete;
 
-    // Replaces the vertices.
+    // Replaces the vertices (and indices).
     void upload(const Mesh& mesh);
     // Draws `count` instances read from `instance_buffer` starting at byte `offset`.
     void draw_instanced(unsigned int instance_buffer, std::size_t offset, int count) const;
+    // Corners drawn per instance (indices when indexed); 0 draws nothing.
     [[nodiscard]] int vertex_count() const { return vertex_count_; }
 
 private:
     unsigned int vao_ = 0;
     unsigned int vbo_ = 0;
+    unsigned int ebo_ = 0;
     int vertex_count_ = 0;
+    bool indexed_ = false;
 };
 
 }  // namespace ish

@@ -1,9 +1,10 @@
 #pragma once
-// A mesh as the renderer keeps it on the CPU side: flat-shaded triangles (three
-// vertices of their own per triangle, so every face keeps its own colour and
-// the shader derives its normal from the face), with the bounds used for
-// frustum culling. Primitive meshes are built in code (Primitives.h); a static
-// batch merges many of them into one.
+// A mesh as the renderer keeps it on the CPU side: flat-shaded triangles (the
+// shader derives each face's normal from the face itself, so triangles may
+// share corners), with the bounds used for frustum culling. Primitive meshes
+// are built in code (Primitives.h) with three vertices of their own per
+// triangle; a static batch merges many of them into one indexed mesh whose
+// members share their corners (a box: 8 vertices instead of 36).
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -43,10 +44,13 @@ struct Bounds {
 };
 
 struct Mesh {
-    std::vector<MeshVertex> vertices;  // three per triangle, counter-clockwise from outside
+    // Without indices: three per triangle, counter-clockwise from outside.
+    std::vector<MeshVertex> vertices;
+    // When not empty: three per triangle, into `vertices`, counter-clockwise from outside.
+    std::vector<uint32_t> indices;
     Bounds bounds;
 
-    [[nodiscard]] std::size_t triangle_count() const { return vertices.size() / 3; }
+    [[nodiscard]] std::size_t triangle_count() const { return (indices.empty() ? vertices.size() : indices.size()) / 3; }
     void add_triangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
         vertices.push_back(a);
         vertices.push_back(b);

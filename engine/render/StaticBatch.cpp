@@ -28,6 +28,10 @@ uint32_t multiply_rgba8(uint32_t a, uint32_t b) {
     return out;
 }
 
+bool same_vertex(const MeshVertex& a, const MeshVertex& b) {
+    return a.position == b.position && a.uv == b.uv && a.colour == b.colour && a.emissive == b.emissive;
+}
+
 }  // namespace
 
 void StaticBatch::start() { build(); }
@@ -70,24 +74,41 @@ void StaticBatch::build() {
         m.picture = mat.picture;
         const uint32_t colour = pack_rgba8(mat.colour);
         const uint32_t emissive = pack_rgba8(glm::vec4(glm::vec3(mat.emissive), 0.0f));
-        m.vertices.reserve(mesh->vertices.size());
+        // Corners that end up the same are stored once: without a picture
+        // the picture coordinates do not matter, so a box keeps 8 corners.
+        const bool pictured = !mat.picture.empty();
+        m.indices.reserve(mesh->vertices.size());
         for (const MeshVertex& v : mesh->vertices) {
             MeshVertex w = v;
             w.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
-            w.uv = v.uv * mat.tiling;
+            w.uv = pictured ? v.uv * mat.tiling : glm::vec2(0.0f);
             w.colour = multiply_rgba8(v.colour, colour);
             w.emissive = emissive;
-            m.vertices.push_back(w);
+            uint32_t index = static_cast<uint32_t>(m.vertices.size());
+            for (uint32_t k = 0; k < m.vertices.size(); ++k) {
+                if (same_vertex(m.vertices[k], w)) {
+                    index = k;
+                    break;
+                }
+            }
+            if (index == m.vertices.size()) m.vertices.push_back(w);
+            m.indices.push_back(index);
         }
         // A mirroring scale turns the winding inside out; put it back.
         if (glm::determinant(glm::mat3(world)) < 0.0f) {
-            for (std::size_t i = 0; i + 2 < m.vertices.size(); i += 3) std::swap(m.vertices[i + 1], m.vertices[i + 2]);
+            for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
         }
         const glm::vec3 c = m.bounds.centre();
-        const std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
-        auto [it, fresh] = cell_of.try_emplace(key, static_cast<int>(cells_.size()));
-        if (fresh) cells_.emplace_back();
-        m.cell = it->second;
+        const glm::vec3 span = m.bounds.max - m.bounds.min;
+        if (span.x > cell || span.z > cell) {
+            m.cell = static_cast<int>(cells_.size());
+            cells_.emplace_back().broad = true;
+        } else {
+            const std::pair<int, int> key{static_cast<int>(std::floor(c.x / cell)), static_cast<int>(std::floor(c.z / cell))};
+            auto [it, fresh] = cell_of.try_emplace(key, static_cast<int>(cells_.size()));
+            if (fresh) cells_.emplace_back();
+            m.cell = it->second;
+        }
         cells_[static_cast<std::size_t>(m.cell)].members.push_back(static_cast<int>(members_.size()));
         r->batch_ = Ref<StaticBatch>(this);
         members_.push_back(std::move(m));
@@ -138,7 +159,9 @@ void StaticBatch::rebuild_cell(int index) {
             }
             if (part->id == 0) part->id = next_part_id();
         }
+        const auto base = static_cast<uint32_t>(part->mesh.vertices.size());
         part->mesh.vertices.insert(part->mesh.vertices.end(), m.vertices.begin(), m.vertices.end());
+        for (uint32_t i : m.indices) part->mesh.indices.push_back(base + i);
         part->mesh.bounds.add(m.bounds);
         cell.bounds.add(m.bounds);
     }

@@ -38,6 +38,10 @@ public:
         Bounds bounds;            // of the members drawn
         std::vector<Part> parts;
         bool dirty = true;
+        // A cell of its own for a member wider than a cell (a ground slab
+        // under a district), so it does not stretch a cell's bounds over the
+        // whole city; drawn after the other cells, when most of it is hidden.
+        bool broad = false;
         std::vector<int> members;  // indices into the batch's member list
     };
 
@@ -66,7 +70,8 @@ private:
         Bounds bounds;       // world box at merge time
         int cell = 0;
         bool drawn = false;  // included in its cell's mesh
-        std::vector<MeshVertex> vertices;  // world-space, coloured
+        std::vector<MeshVertex> vertices;  // world-space, coloured, shared corners merged
+        std::vector<uint32_t> indices;     // three per triangle, into `vertices`
         std::string picture;
     };
     void rebuild_cell(int cell);

@@ -70,8 +70,11 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
     const int mask = camera->culling_mask;
     const Frustum frustum(out.view_projection);
 
-    // Static batches: whole cells in or out.
+    // Static batches: whole cells in or out. Visible cells are drawn near to
+    // far so that the depth test spares the software rasteriser most of the
+    // hidden surfaces; broad cells (ground slabs) go last for the same reason.
     uint64_t signature = 1469598103934665603ull;
+    visible_cells_.clear();
     LiveList<StaticBatch>::instance().for_each([&](StaticBatch& batch) {
         if (!batch.is_active_and_enabled() || !batch.built()) return;
         batch.refresh();
@@ -87,9 +90,16 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
                 continue;
             }
             ++out.stats.batch_cells_drawn;
-            for (const StaticBatch::Part& part : cell.parts) out.batch_parts.push_back(&part);
+            const glm::vec3 nearest = glm::clamp(out.camera_position, cell.bounds.min, cell.bounds.max);
+            const float distance = glm::length(nearest - out.camera_position);
+            visible_cells_.push_back({cell.broad ? 1e30f : distance, &cell});
         }
     });
+    std::stable_sort(visible_cells_.begin(), visible_cells_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, cell] : visible_cells_) {
+        for (const StaticBatch::Part& part : cell->parts) out.batch_parts.push_back(&part);
+    }
     if (signature != ground_signature_) {
         ground_signature_ = signature;
         rebuild_ground();

@@ -51,6 +51,7 @@ private:
     };
     std::vector<Pending> opaque_, transparent_, casters_;
     std::vector<std::pair<float, Billboard>> covering_;  // distance, billboard
+    std::vector<std::pair<float, const StaticBatch::Cell*>> visible_cells_;  // distance, cell
 };
 
 }  // namespace ish

@@ -1,5 +1,6 @@
 #include "engine/render/WorldPass.h"
 
+#include "engine/render/Frustum.h"
 #include "engine/render/WorldShaders.h"
 
 #include <epoxy/gl.h>
@@ -199,7 +200,10 @@ int WorldPass::draw_shadow_map(const WorldFrame& f, glm::mat4& shadow_matrix) {
     depth_program_.use();
     glUniformMatrix4fv(depth_program_.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(light_vp));
     int calls = 0;
+    // Only what lies in the shadow map's box can cast into it.
+    const Frustum light_volume(light_vp);
     for (const StaticBatch::Part* part : f.shadow_parts) {
+        if (!light_volume.intersects(part->mesh.bounds)) continue;
         const GlMesh& m = mesh_for(*part);
         if (m.vertex_count() == 0) continue;
         m.draw_instanced(identity_buffer_, 0, 1);

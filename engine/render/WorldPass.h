@@ -25,8 +25,9 @@ public:
     // Clears the drawable area and draws the frame. Returns the draw calls made.
     int draw(const WorldFrame& frame);
 
-    // Shadow map side in texels (square), used when the frame asks for one.
-    int shadow_map_size = 2048;
+    // Shadow map side in texels (square), used when the frame asks for one:
+    // about 0.18 world units per texel over the 180-unit square it covers.
+    int shadow_map_size = 1024;
 
 private:
     struct BatchMesh {

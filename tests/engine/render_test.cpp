@@ -815,31 +815,33 @@ TEST(WorldCollector, CullsWhatTheCameraCannotSeeAndBatchesTheCity) {
     EXPECT_EQ(frame.stats.batch_cells_drawn + frame.stats.batch_cells_culled, cells);
     EXPECT_GT(frame.stats.batch_cells_culled, 0);
     EXPECT_LE(frame.batch_parts.size(), 30u);
-    std::size_t drawn_vertices = 0;
-    for (const StaticBatch::Part* p : frame.batch_parts) drawn_vertices += p->mesh.vertices.size();
-    EXPECT_GT(drawn_vertices, 36u * 300u);
+    std::size_t drawn_triangles = 0;
+    for (const StaticBatch::Part* p : frame.batch_parts) drawn_triangles += p->mesh.triangle_count();
+    EXPECT_GT(drawn_triangles, 12u * 300u);
 
     // A member switched off leaves its cell's mesh on the next frame; on again,
     // it is back; destroyed, it is gone for good.
-    auto vertices_total = [&] {
-        std::size_t n = 0;
+    // Every box keeps its 12 triangles on 8 shared corners.
+    auto totals = [&] {
+        glm::uvec2 n(0);
         for (const auto& cell : city.cells()) {
-            for (const auto& part : cell.parts) n += part.mesh.vertices.size();
+            for (const auto& part : cell.parts) n += glm::uvec2(part.mesh.triangle_count(), part.mesh.vertices.size());
         }
         return n;
     };
-    const std::size_t all = vertices_total();
+    const glm::uvec2 all = totals();
+    EXPECT_EQ(all, glm::uvec2(2000 * 12 + 2, 2000 * 8 + 4));
     SceneObject& member = city.object().transform().child(5)->object();
     member.set_active(false);
     collector.collect(frame, {1280, 720});
-    EXPECT_EQ(vertices_total(), all - 36u);
+    EXPECT_EQ(totals(), all - glm::uvec2(12, 8));
     member.set_active(true);
     collector.collect(frame, {1280, 720});
-    EXPECT_EQ(vertices_total(), all);
+    EXPECT_EQ(totals(), all);
     engine.destroy(member);
     engine.step(kFrame);
     collector.collect(frame, {1280, 720});
-    EXPECT_EQ(vertices_total(), all - 36u);
+    EXPECT_EQ(totals(), all - glm::uvec2(12, 8));
 
     // A camera layer mask leaves out what it does not draw.
     engine.find("Main Camera")->get_component<Camera>()->culling_mask = ~1;  // not layer 0
