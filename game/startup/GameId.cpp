@@ -1,0 +1,12 @@
+#include "game/startup/GameId.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+
+ISH_REGISTER_TYPE(GameId) { GameId::describe(t); }
+
+void GameId::awake() {
+    ish::log(gameid);
+    ish::Engine::current().store().set_string("GameId", gameid);
+}

@@ -1,0 +1,10 @@
+#include "game/startup/PrivacyTextGetter.h"
+
+#include "game/startup/StartupFiles.h"
+
+ISH_REGISTER_TYPE(PrivacyTextGetter) { PrivacyTextGetter::describe(t); }
+
+void PrivacyTextGetter::start() {
+    ish::Text& target = privacyText.require("privacyText");
+    if (std::optional<std::string> text = startup::read_privacy_text()) target.text = std::move(*text);
+}
