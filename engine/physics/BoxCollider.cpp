@@ -1,0 +1,18 @@
+#include "engine/physics/BoxCollider.h"
+
+namespace ish {
+
+ShapePart BoxCollider::shape_part() const {
+    ShapePart p;
+    p.kind = ShapeKind::Box;
+    p.center = center;
+    p.half_extents = glm::abs(size) * 0.5f;
+    return p;
+}
+
+ISH_REGISTER_TYPE(BoxCollider) {
+    Collider::describe(t);
+    t.field("size", &BoxCollider::size);
+}
+
+}  // namespace ish

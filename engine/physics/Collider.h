@@ -1,0 +1,73 @@
+#pragma once
+// The base of the collider components: a solid or trigger volume attached to
+// a scene object. What a collider belongs to is decided by the objects above
+// it, nearest first:
+//   - an enabled RigidBody on its object or an ancestor: the collider is part
+//     of that body and moves with it;
+//   - else an enabled MergedCollider: it joins that merger's one static body;
+//   - else it is static on its own, placed by its object's transform.
+// A trigger (`is_trigger`) never pushes anything; it notifies when another
+// collider enters it. A trigger below a rigid body moves with that body.
+//
+// Contacts need something moving: two static colliders never touch, a
+// kinematic body touches dynamic ones and triggers, a dynamic body touches
+// everything. Layers (the object's `layer`) filter pairs through the
+// collision matrix of assets/physics.json.
+//
+// Fields may be written at any time; the physics world picks the change up at
+// its next step (or query).
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/ShapePart.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+namespace ish {
+
+class PhysicsWorld;
+class RigidBody;
+namespace physics_detail {
+struct Body;
+struct WorldState;
+}  // namespace physics_detail
+
+class Collider : public Component {
+public:
+    bool is_trigger = false;
+    glm::vec3 center{0.0f};  // offset of the volume from the object's origin, in its own axes and scale
+
+    // The rigid body that moves this collider (on its object or an ancestor), or nullptr.
+    [[nodiscard]] RigidBody* attached_rigidbody() const;
+    // The collider's primitive in its object's space, before scale.
+    [[nodiscard]] virtual ShapePart shape_part() const = 0;
+    // The volume's centre in world space.
+    [[nodiscard]] glm::vec3 world_center() const;
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+    // Lists the fields every collider shares; derived types call it first.
+    template <class T>
+    static void describe(TypeBuilder<T>& t) {
+        t.field("is_trigger", &Collider::is_trigger);
+        t.field("center", &Collider::center);
+    }
+
+private:
+    friend struct physics_detail::WorldState;
+    physics_detail::Body* body_ = nullptr;  // the body it is part of, while registered
+    int child_ = -1;                        // its place in that body's shape
+    int registry_index_ = -1;               // in the world's list of live colliders
+    bool queued_ = false;                   // waiting for the world to place it
+    int ignore_count_ = 0;                  // ignored pairs it is part of
+    uint64_t seen_changes_ = ~uint64_t{0};  // its transform's change count when last synced
+    int built_layer_ = -1;
+    bool built_trigger_ = false;
+    ShapePart built_part_{};
+    glm::vec3 built_scale_{1.0f};
+};
+
+}  // namespace ish

@@ -1,0 +1,20 @@
+#include "engine/physics/SphereCollider.h"
+
+#include <cmath>
+
+namespace ish {
+
+ShapePart SphereCollider::shape_part() const {
+    ShapePart p;
+    p.kind = ShapeKind::Sphere;
+    p.center = center;
+    p.radius = std::abs(radius);
+    return p;
+}
+
+ISH_REGISTER_TYPE(SphereCollider) {
+    Collider::describe(t);
+    t.field("radius", &SphereCollider::radius);
+}
+
+}  // namespace ish
