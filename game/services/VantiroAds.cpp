@@ -2,6 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
+
+#include <string>
 
 ish::Ref<VantiroAds> VantiroAds::_instance;
 
@@ -10,6 +14,10 @@ ISH_REGISTER_TYPE(VantiroAds) {
     t.field("SceneIndex", &VantiroAds::SceneIndex);
     t.op("HideBanner", &VantiroAds::HideBanner);
     t.op("ShowSmartBanner", &VantiroAds::ShowSmartBanner);
+    t.op("ShowBigBannerTopLeft", &VantiroAds::ShowBigBannerTopLeft);
+    t.op("ShowBigBannerTopRight", &VantiroAds::ShowBigBannerTopRight);
+    t.op("RateUs", &VantiroAds::RateUs);
+    t.op("MoreApps", &VantiroAds::MoreApps);
 }
 
 VantiroAds* VantiroAds::Instance() {
@@ -39,4 +47,38 @@ void VantiroAds::ShowSmartBanner() {
     banner_.reset();
     ish::log("ShowSmartBanner");
     banner_ = SceneIndex;
+}
+
+void VantiroAds::ShowBigBannerTopLeft() {
+    banner_.reset();
+    banner_ = 1;
+    ish::log("ShowBigBannerTopLeft");
+}
+
+void VantiroAds::ShowBigBannerTopRight() {
+    banner_.reset();
+    banner_ = 0;
+    ish::log("ShowBigBannerTopRight");
+}
+
+namespace {
+std::string store_address(const char* setting) {
+    const nlohmann::json& settings = ish::Engine::current().scenes().build_settings();
+    const auto it = settings.find(setting);
+    return it != settings.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+}  // namespace
+
+void VantiroAds::RateUs() {
+    if (const std::string address = store_address("rate_us_link"); !address.empty()) {
+        ish::Engine::current().platform().open_url(address);
+    }
+    ish::log("RateUs");
+}
+
+void VantiroAds::MoreApps() {
+    ish::log("MoreApps");
+    if (const std::string address = store_address("more_apps_link"); !address.empty()) {
+        ish::Engine::current().platform().open_url(address);
+    }
 }

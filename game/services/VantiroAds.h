@@ -35,6 +35,18 @@ public:
     // Takes the banner down, then shows the standard banner for `SceneIndex`.
     // Logs "ShowSmartBanner" after the hide.
     void ShowSmartBanner();
+    // Takes the banner down, then shows the large top-left banner (placement
+    // 1) / the large top-right one (placement 0). Log "ShowBigBannerTopLeft" /
+    // "ShowBigBannerTopRight".
+    void ShowBigBannerTopLeft();
+    void ShowBigBannerTopRight();
+    // Opens the rate-us address / the more-games address the advert service
+    // supplies as a web page. RateUs logs "RateUs" after opening, MoreApps
+    // logs "MoreApps" before. Until a provider supplies its own addresses
+    // they are the build's store links (build.json "settings":
+    // "rate_us_link", "more_apps_link"); an empty one opens nothing.
+    void RateUs();
+    void MoreApps();
 
     // A banner is up, and the placement index it was asked for.
     [[nodiscard]] bool banner_up() const { return banner_.has_value(); }

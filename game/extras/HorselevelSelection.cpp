@@ -1,0 +1,12 @@
+#include "game/extras/HorselevelSelection.h"
+
+#include "engine/core/Engine.h"
+#include "game/menus/MenuSupport.h"
+#include "game/mission/GlobalScripts.h"
+
+ISH_REGISTER_TYPE(HorselevelSelection) { HorselevelSelection::describe(t); }
+
+void HorselevelSelection::start() {
+    levelOpen = bound_count_key(ish::Engine::current().store(), "Horse1", 1, 5, 4);
+    menus::unlock_pass(levelsContent, levelOpen, "levelsContent");
+}

@@ -1,0 +1,49 @@
+#include "game/menus/GroupLevelScreen.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/store/SettingsStore.h"
+#include "game/menus/LoadingBar.h"
+#include "game/menus/MenuSupport.h"
+#include "game/mission/GlobalScripts.h"
+
+namespace {
+constexpr int kMostLevels = 10;
+}
+
+void GroupLevelScreen::start() {
+    menus::set_time_scale(1.0);
+    ish::SettingsStore& store = ish::Engine::current().store();
+    ish::logf("{}{}", open_log_text(), store.get_int(count_key()));
+    levelOpen = bound_count_key(store, count_key(), 1, kMostLevels);
+    menus::unlock_pass(levelsContent, levelOpen, "levelsContent");
+}
+
+void GroupLevelScreen::OnBtnBack() {
+    menus::report("Level_Back");
+    menus::play_button_sound(*this, buttonSound);
+    ish::Engine::current().scenes().load_scene(back_scene());
+}
+
+void GroupLevelScreen::choose_level(int level_index) {
+    menus::play_button_sound(*this, buttonSound);
+    menus::set_shown(loading, "loading", true);
+    GlobalScripts::CurrLevelIndex = level_index;
+    start_routine(LoadScene());
+    menus::report("Select_Level", menus::level_detail());
+}
+
+void GroupLevelScreen::OnLoading() {
+    ish::Engine::current().scenes().load_scene(kGameplayScene);
+    menus::set_time_scale(1.0);
+}
+
+ish::Routine GroupLevelScreen::LoadScene() {
+    menus::LoadingBar bar;
+    bar.scene = std::string(kGameplayScene);
+    bar.slider = myslider;
+    bar.slider_field = "myslider";
+    bar.display = loading;
+    return menus::run_loading_bar(std::move(bar));
+}

@@ -1,0 +1,54 @@
+#include "game/menus/MainMenu_HS.h"
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "game/menus/AGameUtils.h"
+#include "game/menus/MenuSupport.h"
+
+ISH_REGISTER_TYPE(MainMenu_HS) { MainMenu_HS::describe(t); }
+
+void MainMenu_HS::Play() {
+    menus::set_time_scale(1.0);
+    menus::report("Play ");
+    menus::play_button_sound(*this, buttonSound);
+    menus::load_relative(+1);
+}
+
+void MainMenu_HS::MoreApps() {
+    menus::play_button_sound(*this, buttonSound);
+    AGameUtils::moreAppsLink();
+    menus::report("More ");
+}
+
+void MainMenu_HS::FeedBack() {
+    menus::play_button_sound(*this, buttonSound);
+    menus::report("Rate ");
+    AGameUtils::rateUsLink();
+}
+
+void MainMenu_HS::Exit() {
+    menus::play_button_sound(*this, buttonSound);
+    menus::set_shown(dialogexit, "dialogexit", true);
+    show_menu_buttons(false);
+    menus::report("Exit ");
+}
+
+void MainMenu_HS::ButtonYes() {
+    menus::report("Exit_Yes");
+    menus::play_button_sound(*this, buttonSound);
+    ish::Engine::current().platform().quit();
+}
+
+void MainMenu_HS::ButtonNo() {
+    menus::report("Exit_No");
+    menus::play_button_sound(*this, buttonSound);
+    menus::set_shown(dialogexit, "dialogexit", false);
+    show_menu_buttons(true);
+}
+
+void MainMenu_HS::show_menu_buttons(bool shown) {
+    menus::set_shown(play, "play", shown);
+    menus::set_shown(feedback, "feedback", shown);
+    menus::set_shown(exitbt, "exitbt", shown);
+    menus::set_shown(miniadicon, "miniadicon", shown);
+}

@@ -1,0 +1,8 @@
+#include "game/menus/MiniGameIndex.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+
+ISH_REGISTER_TYPE(MiniGameIndex) { MiniGameIndex::describe(t); }
+
+void MiniGameIndex::LoadScene() { ish::Engine::current().scenes().load_scene(0); }

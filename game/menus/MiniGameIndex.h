@@ -1,0 +1,15 @@
+#pragma once
+// The way back from a mini game: loads the scene at build index 0 (the
+// start-up screen) synchronously.
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+class MiniGameIndex : public ish::Component {
+public:
+    void LoadScene();
+
+    template <typename T>
+    static void describe(ish::TypeBuilder<T>& t) {
+        t.op("LoadScene", &MiniGameIndex::LoadScene);
+    }
+};

@@ -1,0 +1,12 @@
+#include "game/menus/MoreGames.h"
+
+#include "game/menus/AdsLink.h"
+#include "game/menus/MenuSupport.h"
+
+ISH_REGISTER_TYPE(MoreGames) { MoreGames::describe(t); }
+
+void MoreGames::start() {
+    ish::Button& button = menus::on_own_object<ish::Button>(*this, "Button");
+    MoreAppsButton = ish::Ref<ish::Button>(&button);
+    button.add_listener(*this, [] { menus::call_ads("MoreApps"); }).release();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Shows or hides another object from a button binding, for screens whose
+// buttons open a panel before their component acts (the robot selection's
+// workshop button shows the loading display, then starts the loading bar):
+//   {"target": "WorkshopButton", "call": "PanelSwitch.Show", "arg": {"object": "Loading"}}
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+class PanelSwitch : public ish::Component {
+public:
+    void Show(ish::Ref<ish::SceneObject> panel);
+    void Hide(ish::Ref<ish::SceneObject> panel);
+
+    template <typename T>
+    static void describe(ish::TypeBuilder<T>& t) {
+        t.op("Show", &PanelSwitch::Show);
+        t.op("Hide", &PanelSwitch::Hide);
+    }
+};

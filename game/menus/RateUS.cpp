@@ -1,0 +1,12 @@
+#include "game/menus/RateUS.h"
+
+#include "game/menus/AdsLink.h"
+#include "game/menus/MenuSupport.h"
+
+ISH_REGISTER_TYPE(RateUS) { RateUS::describe(t); }
+
+void RateUS::start() {
+    ish::Button& button = menus::on_own_object<ish::Button>(*this, "Button");
+    RateUSButton = ish::Ref<ish::Button>(&button);
+    button.add_listener(*this, [] { menus::call_ads("RateUs"); }).release();
+}

@@ -1,0 +1,19 @@
+#include "game/menus/SceneLink.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+
+ISH_REGISTER_TYPE(SceneLink) { SceneLink::describe(t); }
+
+void SceneLink::LoadLinkedScene() {
+    if (auto* source = get_component<ish::AudioSource>(); source != nullptr && buttonSound != nullptr) {
+        source->play_one_shot(buttonSound);
+    }
+    ish::SceneManager& scenes = ish::Engine::current().scenes();
+    if (sceneName.empty()) {
+        scenes.load_scene(buildIndex);
+    } else {
+        scenes.load_scene(sceneName);
+    }
+}

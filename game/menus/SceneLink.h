@@ -1,0 +1,28 @@
+#pragma once
+// A button that leads to another scene: the title screen's continue button,
+// the back button of the screen the robot selection's loading bar leads to.
+// LoadLinkedScene plays `buttonSound` on the audio source of its own object
+// (when the object has one) and loads `sceneName` synchronously, or the
+// scene at build index `buildIndex` when no name is set.
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+#include <string>
+
+class SceneLink : public ish::Component {
+public:
+    std::string sceneName;  // the scene to load by name; empty: by build index
+    int buildIndex = 0;
+    ish::AudioClipPtr buttonSound;
+
+    void LoadLinkedScene();
+
+    template <typename T>
+    static void describe(ish::TypeBuilder<T>& t) {
+        t.field("sceneName", &SceneLink::sceneName);
+        t.field("buildIndex", &SceneLink::buildIndex);
+        t.field("buttonSound", &SceneLink::buttonSound);
+        t.op("LoadLinkedScene", &SceneLink::LoadLinkedScene);
+    }
+};

@@ -1,0 +1,7 @@
+#include "game/menus/TimeScaleReset.h"
+
+#include "game/menus/MenuSupport.h"
+
+ISH_REGISTER_TYPE(TimeScaleReset) { TimeScaleReset::describe(t); }
+
+void TimeScaleReset::start() { menus::set_time_scale(1.0); }

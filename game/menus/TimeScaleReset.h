@@ -1,0 +1,16 @@
+#pragma once
+// Starts the game clock again when its screen starts. The home buttons of
+// the result and pause dialogs arrive at the main menu with the clock
+// stopped (time scale 0); without this the menu's timed steps (the privacy
+// notice's close button, delayed calls, routines on game time) would stand
+// still until Play.
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+class TimeScaleReset : public ish::Component {
+public:
+    void start() override;
+
+    template <typename T>
+    static void describe(ish::TypeBuilder<T>&) {}
+};

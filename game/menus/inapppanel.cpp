@@ -1,0 +1,30 @@
+#include "game/menus/inapppanel.h"
+
+#include "engine/core/Engine.h"
+#include "engine/store/SettingsStore.h"
+#include "game/menus/MenuSupport.h"
+
+ISH_REGISTER_TYPE(inapppanel) { inapppanel::describe(t); }
+
+namespace {
+constexpr const char* kPrivacyKey = "PrivacyPolicy";
+}
+
+void inapppanel::start() {
+    if (Privacy.require("Privacy").active_in_hierarchy()) invoke("Exitbutton1", 6.0);
+}
+
+void inapppanel::update() {
+    if (ish::Engine::current().store().get_int(kPrivacyKey) == 1) menus::set_shown(Privacy, "Privacy", false);
+}
+
+void inapppanel::Exitbutton1() { menus::set_shown(Exitbutton, "Exitbutton", true); }
+
+void inapppanel::WaitforLoad() {
+    ish::SettingsStore& store = ish::Engine::current().store();
+    if (store.get_int(kPrivacyKey) != 0) return;
+    store.set_int(kPrivacyKey, 1);
+    menus::set_shown(Privacy, "Privacy", false);
+}
+
+void inapppanel::CloseNotice() { menus::set_shown(Privacy, "Privacy", false); }

@@ -1,0 +1,24 @@
+#pragma once
+// Opens and closes the privacy-policy panel of the main menu: the scrolling
+// policy text and its close button replace the button that opens them.
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+class privacypolicy : public ish::Component {
+public:
+    ish::Ref<ish::SceneObject> scrollview;     // the scrolling policy text
+    ish::Ref<ish::SceneObject> crossbt;        // its close button
+    ish::Ref<ish::SceneObject> privacyButton;  // the button that opens the policy
+
+    void OnPrivacyButtonClicked();
+    void OnExitButtonClicked();
+
+    template <typename T>
+    static void describe(ish::TypeBuilder<T>& t) {
+        t.field("scrollview", &privacypolicy::scrollview);
+        t.field("crossbt", &privacypolicy::crossbt);
+        t.field("privacyButton", &privacypolicy::privacyButton);
+        t.op("OnPrivacyButtonClicked", &privacypolicy::OnPrivacyButtonClicked);
+        t.op("OnExitButtonClicked", &privacypolicy::OnExitButtonClicked);
+    }
+};
