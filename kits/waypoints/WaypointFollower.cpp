@@ -1,0 +1,133 @@
+#include "kits/waypoints/WaypointFollower.h"
+
+#include "engine/core/Engine.h"
+#include "kits/weapons/FastTransform.h"
+
+#include <algorithm>
+
+namespace ish {
+
+ISH_REGISTER_TYPE(WaypointFollower) { WaypointFollower::describe(t); }
+
+namespace {
+constexpr float kArrived = 0.001f;  // world units: at a waypoint
+constexpr float kNear = 0.01f;      // world units: close enough to measure exactly
+}
+
+void WaypointFollower::set_path(WaypointPath& new_path, bool is_curved) {
+    path = Ref<WaypointPath>(&new_path);
+    curved = is_curved;
+    followed_ = path;
+    given_path_ = true;
+    paused_ = false;
+    next_ = 0;
+    stretch_ = -1;
+    rebuild_points();
+    following_ = !points_.empty();
+}
+
+void WaypointFollower::SetPath(Ref<SceneObject> path_object) {
+    WaypointPath* p = path_object.require("path").get_component<WaypointPath>();
+    if (p == nullptr) throw MissingReference("WaypointPath on \"" + path_object->name + "\"");
+    set_path(*p, curved);
+}
+
+void WaypointFollower::set_close_path(bool on) {
+    if (close_path == on) return;
+    close_path = on;
+    // A curve gains or loses its closing span.
+    if (curved && followed_) {
+        rebuild_points();
+        stretch_ = -1;
+        next_ = std::min(next_, std::max(0, static_cast<int>(points_.size()) - 1));
+    }
+}
+
+void WaypointFollower::set_next_point(int index) {
+    if (points_.empty()) return;
+    next_ = std::clamp(index, 0, static_cast<int>(points_.size()) - 1);
+    stretch_ = -1;
+    following_ = true;
+}
+
+void WaypointFollower::rebuild_points() {
+    WaypointPath* p = followed_.get();
+    if (p == nullptr) {
+        points_.clear();
+        return;
+    }
+    points_ = curved ? p->curve_points(close_path) : p->points();
+}
+
+void WaypointFollower::start() {
+    if (given_path_ || !follow_on_start) return;
+    if (WaypointPath* p = path.get()) set_path(*p, curved);
+}
+
+void WaypointFollower::face_next() {
+    Transform& tr = transform();
+    const glm::vec3& target = points_[static_cast<std::size_t>(next_)];
+    const glm::vec3 d = target - tr.position();
+    const float len = glm::length(d);
+    if (len < 1e-6f) return;
+    tr.look_at(target);
+    faced_ = true;
+    faced_index_ = next_;
+    faced_rotation_ = world_rotation(tr);
+}
+
+void WaypointFollower::update() {
+    if (!following_ || paused_ || points_.empty()) return;
+    Transform& tr = object().transform();
+    const float step = speed * static_cast<float>(Engine::current().clock.delta);
+    const glm::vec3 target = points_[static_cast<std::size_t>(next_)];
+    glm::vec3 here = world_position(tr);
+    // Nothing else has moved the object since the last step: the stretch
+    // toward the same point goes on in the same direction, with the same
+    // facing.
+    const bool unmoved = stretch_ == next_ && here == left_at_;
+    if (!unmoved) {
+        const glm::vec3 d = target - here;
+        left_ = glm::length(d);
+        dir_ = left_ > 0.0f ? d / left_ : glm::vec3(0.0f);
+        stretch_ = next_;
+    } else if (left_ < step + kNear) {
+        // Near the point the decisions below use the exact distance.
+        left_ = glm::length(target - here);
+    }
+    bool arrived = false;
+    if (left_ <= step) {
+        here = target;
+        left_ = 0.0f;
+        arrived = true;
+    } else if (step > 0.0f) {
+        here += dir_ * step;
+        left_ -= step;
+        if (left_ < kNear) {
+            left_ = glm::length(target - here);
+            arrived = left_ < kArrived;
+        }
+    } else {
+        arrived = left_ < kArrived;
+    }
+    if (step > 0.0f) tr.set_position(here);
+    left_at_ = tr.parent() == nullptr ? here : tr.position();
+    if (arrived) {
+        stretch_ = -1;
+        ++next_;
+        if (next_ >= static_cast<int>(points_.size())) {
+            if (close_path) {
+                next_ = 0;
+            } else {
+                next_ = static_cast<int>(points_.size()) - 1;
+                following_ = false;
+                return;
+            }
+        }
+    }
+    if (!orient_to_path) return;
+    if (unmoved && !arrived && faced_ && faced_index_ == next_ && world_rotation(tr) == faced_rotation_) return;
+    face_next();
+}
+
+}  // namespace ish
