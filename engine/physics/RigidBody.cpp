@@ -15,6 +15,9 @@ ISH_REGISTER_TYPE(RigidBody) {
     t.field("angular_drag", &RigidBody::angular_drag);
     t.field("use_gravity", &RigidBody::use_gravity);
     t.field("is_kinematic", &RigidBody::is_kinematic);
+    t.field("freeze_rotation_x", &RigidBody::freeze_rotation_x);
+    t.field("freeze_rotation_y", &RigidBody::freeze_rotation_y);
+    t.field("freeze_rotation_z", &RigidBody::freeze_rotation_z);
 }
 
 namespace {
@@ -31,6 +34,11 @@ btRigidBody* movable(RigidBody& rb, physics_detail::Body* body) {
     btRigidBody* bt = built(rb, body);
     if (bt == nullptr || rb.is_kinematic || bt->isStaticOrKinematicObject()) return nullptr;
     return bt;
+}
+
+// Spin with the frozen axes taken out.
+btVector3 unfrozen(const RigidBody& rb, const btVector3& w) {
+    return {rb.freeze_rotation_x ? 0.0f : w.x(), rb.freeze_rotation_y ? 0.0f : w.y(), rb.freeze_rotation_z ? 0.0f : w.z()};
 }
 
 }  // namespace
@@ -56,7 +64,7 @@ glm::vec3 RigidBody::angular_velocity() const {
 
 void RigidBody::set_angular_velocity(const glm::vec3& w) {
     if (btRigidBody* bt = movable(*this, body_)) {
-        bt->setAngularVelocity(to_bt(w));
+        bt->setAngularVelocity(unfrozen(*this, to_bt(w)));
         bt->activate(true);
     }
 }
@@ -88,7 +96,7 @@ void RigidBody::add_torque(const glm::vec3& torque, ForceMode mode) {
         case ForceMode::Force: bt->applyTorque(t); break;
         case ForceMode::Acceleration: bt->applyTorque(inertia_times(t)); break;
         case ForceMode::Impulse: bt->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: bt->setAngularVelocity(bt->getAngularVelocity() + t); break;
+        case ForceMode::VelocityChange: bt->setAngularVelocity(unfrozen(*this, bt->getAngularVelocity() + t)); break;
     }
     bt->activate(true);
 }

@@ -44,6 +44,10 @@ public:
     float angular_drag = 0.05f;  // the same for spin
     bool use_gravity = true;
     bool is_kinematic = false;
+    // Locks spin about world axes (an upright walker or vehicle locks x and z).
+    bool freeze_rotation_x = false;
+    bool freeze_rotation_y = false;
+    bool freeze_rotation_z = false;
 
     // Velocity of the centre of mass, world units per second: zero while asleep;
     // for a kinematic body, the speed code moved it at in the last step.

@@ -1,7 +1,6 @@
 #include "kits/waypoints/WaypointFollower.h"
 
 #include "engine/core/Engine.h"
-#include "kits/weapons/FastTransform.h"
 
 #include <algorithm>
 
@@ -12,6 +11,11 @@ ISH_REGISTER_TYPE(WaypointFollower) { WaypointFollower::describe(t); }
 namespace {
 constexpr float kArrived = 0.001f;  // world units: at a waypoint
 constexpr float kNear = 0.01f;      // world units: close enough to measure exactly
+
+// A root object's world position and rotation are its local ones, read
+// without a call: this runs for every walker every frame.
+glm::vec3 world_position(const Transform& t) { return t.parent() == nullptr ? t.local_position() : t.position(); }
+glm::quat world_rotation(const Transform& t) { return t.parent() == nullptr ? t.local_rotation() : t.rotation(); }
 }
 
 void WaypointFollower::set_path(WaypointPath& new_path, bool is_curved) {

@@ -289,6 +289,56 @@ TEST_F(PhysicsTest, GravityAndKindSwitchAtRunTime) {
     EXPECT_LT(form.transform().position().y, 40.0f);
 }
 
+TEST_F(PhysicsTest, AFormSwitchedOffAndOnComesBackAtRestWhereCodePutIt) {
+    ground();
+    SceneObject& form = make("Form", {0, 10, 0});
+    RigidBody& rb = rigid(form);
+    SceneObject& hull = make("Hull", {0, 10, 0}, &form);
+    Collider& hull_col = box(hull, {2, 1, 3});
+    run(0.5);
+    ASSERT_LT(rb.velocity().y, -4.0f);
+    EXPECT_EQ(hull_col.attached_rigidbody(), &rb);
+
+    form.set_active(false);
+    EXPECT_TRUE(physics.overlap_sphere(hull.transform().position(), 0.1f).empty());
+    run(0.5);
+    form.transform().set_position({5, 3, 0});
+    form.set_active(true);
+    EXPECT_EQ(hull_col.attached_rigidbody(), &rb);
+    EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+    EXPECT_EQ(physics.overlap_sphere({5, 3, 0}, 0.1f), std::vector<Collider*>{&hull_col});
+    run(2.0);
+    EXPECT_NEAR(form.transform().position().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(form.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsTest, FrozenRotationAxesKeepABodyUpright) {
+    // A box dropped half over the edge of a ledge tips over, unless its tilt
+    // axes are frozen.
+    SceneObject& ledge = make("Ledge", {0, -0.5f, 0});
+    box(ledge, {4, 1, 4});
+    std::vector<RigidBody*> bodies;
+    for (bool frozen : {false, true}) {
+        SceneObject& o = make(frozen ? "Frozen" : "Free", {2.3f, 1.0f, frozen ? 1.0f : -1.0f});
+        box(o, {1, 1, 0.8f});
+        RigidBody& rb = rigid(o);
+        rb.freeze_rotation_x = frozen;
+        rb.freeze_rotation_z = frozen;
+        bodies.push_back(&rb);
+    }
+    run(1.5);
+    auto tilt = [](const RigidBody& rb) { return glm::degrees(std::acos(std::clamp(rb.transform().up().y, -1.0f, 1.0f))); };
+    EXPECT_GT(tilt(*bodies[0]), 20.0f);
+    EXPECT_LT(tilt(*bodies[1]), 0.01f);
+
+    // Spin given by code loses the frozen axes too; the free axis turns.
+    RigidBody& frozen = *bodies[1];
+    frozen.set_angular_velocity({1, 2, 3});
+    EXPECT_EQ(frozen.angular_velocity(), glm::vec3(0, 2, 0));
+    frozen.add_torque({4, 4, 4}, ForceMode::VelocityChange);
+    EXPECT_EQ(frozen.angular_velocity(), glm::vec3(0, 6, 0));
+}
+
 // ---- Triggers and contacts ---------------------------------------------------------------
 
 TEST_F(PhysicsTest, ATriggerSeesOneEnterPerCrossingAndPushesNothing) {

@@ -74,6 +74,7 @@ struct Body {
     float applied_mass = 0.0f;
     float applied_drag = -1.0f;
     float applied_angular_drag = -1.0f;
+    int applied_freeze = -1;  // bit 0 x, 1 y, 2 z
 
     [[nodiscard]] bool is_trigger() const { return driver == Driver::Trigger; }
     // The collider of shape child `child` (-1: a shape that is not compound).

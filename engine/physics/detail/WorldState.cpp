@@ -599,6 +599,7 @@ bool WorldState::rebuild(Body& b) {
     b.applied_mass = mass;
     b.applied_drag = -1.0f;
     b.applied_angular_drag = -1.0f;
+    b.applied_freeze = -1;
     b.applied_gravity = !(b.driver == Driver::Rigid && b.rigid->use_gravity);  // forces configure_rigid to apply it
     add_to_world(b);
     if (b.driver == Driver::Rigid) configure_rigid(b);
@@ -635,6 +636,17 @@ void WorldState::configure_rigid(Body& b) {
         }
         bt.activate(true);
         b.applied_gravity = rb.use_gravity;
+    }
+    const int freeze = (rb.freeze_rotation_x ? 1 : 0) | (rb.freeze_rotation_y ? 2 : 0) | (rb.freeze_rotation_z ? 4 : 0);
+    if (freeze != b.applied_freeze) {
+        bt.setAngularFactor(btVector3(rb.freeze_rotation_x ? 0.0f : 1.0f, rb.freeze_rotation_y ? 0.0f : 1.0f,
+                                      rb.freeze_rotation_z ? 0.0f : 1.0f));
+        btVector3 w = bt.getAngularVelocity();
+        if (rb.freeze_rotation_x) w.setX(0);
+        if (rb.freeze_rotation_y) w.setY(0);
+        if (rb.freeze_rotation_z) w.setZ(0);
+        bt.setAngularVelocity(w);
+        b.applied_freeze = freeze;
     }
     if (rb.drag != b.applied_drag || rb.angular_drag != b.applied_angular_drag) {
         bt.setDamping(damping_for(rb.drag), damping_for(rb.angular_drag));
