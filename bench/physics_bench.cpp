@@ -4,7 +4,9 @@
 // blocks, for 600 frames at 60 frames per second (500 physics steps).
 //
 // Counters: us_per_frame (mean), ms_per_step (mean physics step, sync and
-// notifications included), worst_frame_ms. Arg 1 merges the city into one
+// notifications included), first_second_us_per_frame (the first 60 frames,
+// while every part is flying and landing), worst_frame_ms, asleep_at_end
+// (parts asleep after the 600 frames). Arg 1 merges the city into one
 // MergedCollider, arg 0 leaves 2,000 separate static colliders.
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
@@ -66,7 +68,9 @@ void BM_WreckPartsOverCity(benchmark::State& state) {
     const bool merged = state.range(0) != 0;
     double total_frames_s = 0.0;
     double worst_frame_s = 0.0;
+    double first_second_s = 0.0;
     uint64_t total_steps = 0;
+    int asleep = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>(EngineConfig{"bench-no-assets", {}, true, 7});
@@ -83,18 +87,23 @@ void BM_WreckPartsOverCity(benchmark::State& state) {
             engine->step(1.0 / 60.0);
             const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             total_frames_s += dt;
+            if (f < 60) first_second_s += dt;
             worst_frame_s = std::max(worst_frame_s, dt);
         }
 
         state.PauseTiming();
         total_steps += physics.steps() - steps_before;
+        asleep = 0;
+        for (RigidBody* rb : engine->find_objects_of_type<RigidBody>()) asleep += rb->is_sleeping() ? 1 : 0;
         engine.reset();
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(state.iterations()) * kFrames;
     state.counters["us_per_frame"] = total_frames_s / frames * 1e6;
     state.counters["ms_per_step"] = total_steps > 0 ? total_frames_s / static_cast<double>(total_steps) * 1e3 : 0.0;
+    state.counters["first_second_us_per_frame"] = first_second_s / (static_cast<double>(state.iterations()) * 60) * 1e6;
     state.counters["worst_frame_ms"] = worst_frame_s * 1e3;
+    state.counters["asleep_at_end"] = asleep;
 }
 
 BENCHMARK(BM_WreckPartsOverCity)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);

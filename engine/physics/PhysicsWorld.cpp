@@ -36,8 +36,6 @@ PhysicsWorld& PhysicsWorld::current() {
 
 void PhysicsWorld::fixed_step(Engine&, double dt) { state_->step(dt); }
 
-void PhysicsWorld::scene_unloading(Engine&) { state_->scene_unloading(); }
-
 const PhysicsSettings& PhysicsWorld::settings() const { return state_->settings; }
 
 glm::vec3 PhysicsWorld::gravity() const { return state_->settings.gravity; }

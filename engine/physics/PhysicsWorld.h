@@ -60,7 +60,6 @@ public:
 
     [[nodiscard]] int order() const override { return 30; }
     void fixed_step(Engine& engine, double dt) override;
-    void scene_unloading(Engine& engine) override;
 
     // ---- Settings (assets/physics.json) -------------------------------------
     [[nodiscard]] const PhysicsSettings& settings() const;

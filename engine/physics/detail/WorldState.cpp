@@ -892,10 +892,4 @@ void WorldState::deliver(const ContactEvent& e, bool side_a) {
         }
     }
 }
-
-void WorldState::scene_unloading() {
-    touching.clear();
-    events.clear();
-}
-
 }  // namespace ish::physics_detail

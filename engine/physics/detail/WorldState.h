@@ -97,7 +97,6 @@ struct WorldState {
     void ignore(Collider& a, Collider& b, bool on);
     [[nodiscard]] bool ignored_shapes(const btCollisionShape* s0, const btCollisionShape* s1) const;
     void refilter_all();
-    void scene_unloading();
 
     Engine& engine;
     PhysicsSettings settings;
