@@ -604,11 +604,9 @@ TEST_F(PhysicsLayerTest, TheCollisionMatrixComesFromTheAssetsAndLayersMayChange)
     EXPECT_NEAR(on0.transform().position().y, 0.5f, 0.03f);
     EXPECT_EQ(probe.others, std::vector<std::string>{"On0"});
 
-    // The floor moves to layer 2's side: the resting body falls through.
-    floor5.layer = 0;
+    // The resting body moves to layer 2 and falls through the floor.
+    ASSERT_TRUE(on0.get_component<RigidBody>()->is_sleeping());
     on0.layer = 2;
-    floor5.layer = 5;
-    on0.get_component<RigidBody>()->wake_up();
     run(1.0);
     EXPECT_LT(on0.transform().position().y, -1.0f);
 

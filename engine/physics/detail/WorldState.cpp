@@ -431,9 +431,11 @@ void WorldState::pose_pass() {
         if (o == nullptr) continue;
         const int layer = b.driver == Driver::Merged ? b.group_layer : LayerMatrix::clamp_layer(o->layer);
         if (layer != b.layer) {
+            // Its contacts are now different ones: re-filter and wake it.
             b.layer = layer;
             remove_from_world(b);
             add_to_world(b);
+            if (b.motion == Motion::Dynamic) b.bt->activate(true);
         }
         if (o->transform().change_count() != b.seen) follow_transform(b);
         if (b.aabb_dirty) {
