@@ -111,8 +111,12 @@ void Renderer::draw_frame() {
 void Renderer::end_frame(Engine&) {
     if (headless_) return;
     if (!window_ && !tried_default_window_) {
+        // Nobody opened one: a window of the size the UI lays out for.
         tried_default_window_ = true;
-        open_window();
+        WindowOptions options;
+        options.width = drawable_size().x;
+        options.height = drawable_size().y;
+        open_window(options);
     }
     if (!window_ || window_->minimised()) return;
     draw_frame();

@@ -13,7 +13,8 @@
 //       engine.step(pacer.next_frame());   // events are pumped in the frame's input phase
 //   }
 //   r.screenshot("last.png");              // the last frame, as a PNG
-// Without open_window the first frame opens a default 1280 × 720 window.
+// Without open_window the first frame opens a window of the input state's
+// screen size (1280 × 720 unless the program set another).
 // Under SDL_VIDEODRIVER=offscreen the same code draws into an invisible
 // window whose pixels read_pixels() and screenshot() return.
 //

@@ -31,10 +31,9 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen), 
     // The phone's back button arrives as a key (AC Back), mapped to Escape by the event pump.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
-    const ContextAttempt attempts[] = {
-        {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
-        {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
-    };
+    const ContextAttempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"};
+    const ContextAttempt es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"};
+    const ContextAttempt attempts[] = {options.prefer_gles ? es : core, options.prefer_gles ? core : es};
     std::string failures;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's window and its OpenGL context (SDL2). OpenGL 3.3 core is asked
-// for first, then OpenGL ES 3.0 (phones, some drivers); the shaders are
-// written for both. High-DPI aware: the drawable size in pixels may be larger
+// for first, then OpenGL ES 3.0 (phones, some drivers), or the other way round
+// with prefer_gles; the shaders are written for both. High-DPI aware: the drawable size in pixels may be larger
 // than the window size in screen points, and everything drawn (3D, UI) and
 // every pointer position uses drawable pixels.
 //
@@ -25,6 +25,8 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Ironshift";
+    // Ask for OpenGL ES 3.0 first (what phones run), then OpenGL 3.3 core.
+    bool prefer_gles = false;
 };
 
 class Window {

@@ -232,6 +232,37 @@ TEST_F(Offscreen, SkyLitBoxAndTextShowInRealPixels) {
     EXPECT_EQ(renderer->stats().frames_drawn, 2u) << "the frame of step() and the one read back";
 }
 
+TEST(OpenGlEs, TheSameFrameDrawsOnAPhonesContext) {
+    // Every shader also compiles as GLSL ES 3.00: the frame drawn on an ES
+    // context matches the desktop one.
+    std::vector<Bitmap> frames;
+    for (const bool gles : {false, true}) {
+        Engine engine(windowed());
+        Renderer& r = *engine.get<Renderer>();
+        WindowOptions options{320, 180, false, false};
+        options.prefer_gles = gles;
+        ASSERT_TRUE(r.open_window(options)) << r.error();
+        EXPECT_EQ(r.window()->gles(), gles) << r.window()->gl_description();
+        add_camera(engine, {0, 3, -8}, {0, 0.5f, 0});
+        plain_look(engine, "map");
+        add_mesh(engine, "plane", {0, 0, 0}, {0.4f, 0.6f, 0.3f, 1});
+        add_mesh(engine, "sphere", {0, 1, 0}, {0.9f, 0.3f, 0.2f, 1});
+        SceneObject& canvas = add_canvas(engine);
+        add_text(engine, canvas, "Label", {20, 20}, {600, 80}, "Ready", 48);
+        Image& ring = add_image(engine, canvas, "Ring", {900, 40}, {200, 200}, {1, 1, 0, 1});
+        ring.fill_method = FillMethod::Radial;
+        ring.set_fill_amount(0.4f);
+        engine.step(kFrame);
+        frames.push_back(r.read_pixels());
+    }
+    ASSERT_EQ(frames[0].pixels.size(), frames[1].pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[0].pixels.size(); ++i) {
+        if (std::abs(frames[0].pixels[i] - frames[1].pixels[i]) > 2) ++differing;
+    }
+    EXPECT_LT(differing, static_cast<int>(frames[0].pixels.size() / 500)) << "channels differing";
+}
+
 TEST_F(Offscreen, TheSkyPictureTurnsWithItsRotationInDegrees) {
     // A panorama whose left half (u < 0.5) is red and right half blue: seen
     // along +Z the seam lies straight ahead, red on the left of the screen.
