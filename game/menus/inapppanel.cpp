@@ -10,6 +10,8 @@ namespace {
 constexpr const char* kPrivacyKey = "PrivacyPolicy";
 }
 
+void inapppanel::awake() { update(); }
+
 void inapppanel::start() {
     if (Privacy.require("Privacy").active_in_hierarchy()) invoke("Exitbutton1", 6.0);
 }

@@ -14,6 +14,9 @@ public:
     ish::Ref<ish::SceneObject> Privacy;     // the notice panel
     ish::Ref<ish::SceneObject> Exitbutton;  // the notice's close button (hidden as the scene loads)
 
+    // An accepted notice is put away as the scene wakes, before the frame in
+    // which the new scene is first drawn, so it never flashes up.
+    void awake() override;
     void start() override;
     void update() override;
     // Shows the close button.

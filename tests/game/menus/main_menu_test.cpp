@@ -136,6 +136,7 @@ TEST(MainMenu, ThePrivacyNoticeShowsUntilItIsAccepted) {
     EXPECT_EQ(world.store().get_int("PrivacyPolicy"), 1);
     for (int visit = 0; visit < 2; ++visit) {
         world.engine().scenes().load_now("MainMenu3");
+        EXPECT_FALSE(world.active("PrivacyNotice")) << "put away before the menu is first drawn";
         world.step();
         EXPECT_FALSE(world.active("PrivacyNotice")) << "accepted once, never again on this installation";
     }
