@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
@@ -554,8 +556,13 @@ void Engine::run_fixed_steps() {
         fixed_accumulator_ -= step;
         ++steps;
     }
-    // A frame too slow to catch up drops the rest instead of spiralling.
-    if (steps == clock.max_fixed_steps && fixed_accumulator_ > step) fixed_accumulator_ = step;
+    // A frame too slow to catch up drops the whole steps it could not run
+    // instead of spiralling; only the part of a step stays, so a following
+    // frame at time scale 0 runs no step at all.
+    if (steps == clock.max_fixed_steps && fixed_accumulator_ + 1e-9 >= step) {
+        fixed_accumulator_ = std::fmod(fixed_accumulator_, step);
+        if (fixed_accumulator_ + 1e-9 >= step) fixed_accumulator_ = 0.0;
+    }
     if (fixed_accumulator_ < 0.0) fixed_accumulator_ = 0.0;
 }
 

@@ -48,6 +48,14 @@ public:
     }
 };
 
+// Counts fixed steps.
+class Stepper : public Component {
+public:
+    int steps = 0;
+    void fixed_update() override { ++steps; }
+};
+ISH_REGISTER_TYPE(Stepper) {}
+
 ISH_REGISTER_TYPE(Recorder) {
     t.field("label", &Recorder::label);
     t.op("Ping", &Recorder::Ping);
@@ -482,3 +490,21 @@ TEST_F(CoreTest, DeepNestingAndSyntaxErrorsAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(CoreTest, FixedStepsFollowScaledTimeAndASlowFrameDropsWholeSteps) {
+    auto& stepper = engine.create_object("Stepper").add_component<Stepper>();
+    engine.step(1.0 / 60.0);  // starts it; fixed steps run before starts
+    stepper.steps = 0;
+
+    for (int i = 0; i < 60; ++i) engine.step(1.0 / 60.0);
+    EXPECT_EQ(stepper.steps, 50);  // one second of 0.02 s steps
+
+    stepper.steps = 0;
+    engine.step(2.0);  // far too slow: bounded
+    EXPECT_EQ(stepper.steps, engine.clock.max_fixed_steps);
+
+    stepper.steps = 0;
+    engine.clock.time_scale = 0.0;
+    for (int i = 0; i < 30; ++i) engine.step(1.0 / 60.0);
+    EXPECT_EQ(stepper.steps, 0) << "nothing steps while the game clock stands";
+}
