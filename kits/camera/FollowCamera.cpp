@@ -72,7 +72,13 @@ void FollowCamera::follow(float height_blend, float rotation_blend) {
     glm::vec3 place = target_pos - behind * distance;
     place.y = y;
     self.set_position(place);
-    if (glm::length(target_pos - place) > 1e-4f) self.look_at(target_pos);
+    if (distance == 0.0f && height == 0.0f) {
+        // Mounted on the target (its own anchor): the camera takes the
+        // target's view instead of looking at a point it sits on.
+        self.set_rotation(glm::slerp(self.rotation(), t->transform().rotation(), rotation_blend));
+    } else if (glm::length(target_pos - place) > 1e-4f) {
+        self.look_at(target_pos);
+    }
 }
 
 }  // namespace ish

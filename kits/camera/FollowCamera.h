@@ -9,7 +9,10 @@
 //    "height_damping": 2, "rotation_damping": 3, "player_camera_anchor": null}
 //
 // `player_camera_anchor` is the camera's own resting target (an object the
-// scene places for it); use_player_camera_anchor() points the camera at it.
+// scene places for it); use_player_camera_anchor() points the camera at it
+// with distance 0 and height 0. With both 0 the camera is mounted on its
+// target: it moves onto it and turns to the target's own rotation (eased by
+// rotation_damping), rather than looking at the point it sits on.
 // The damping values are per second of game time: 0 freezes that part, larger
 // values follow more tightly. With the game clock stopped the camera stands
 // still. Without a target (unset or destroyed) the camera does nothing.

@@ -99,6 +99,7 @@ TEST(FollowCamera, SwitchingTargetsAndTheAnchor) {
     Rig rig;
     SceneObject& anchor = rig.engine.create_object("PlayerCameraAnchor");
     anchor.transform().set_position({50, 20, 50});
+    anchor.transform().set_euler_angles({35, 120, 0});
     SceneObject& behind_robot = rig.engine.create_object("CameraTarget");
     rig.camera.player_camera_anchor = Ref<SceneObject>(&anchor);
 
@@ -108,6 +109,15 @@ TEST(FollowCamera, SwitchingTargetsAndTheAnchor) {
     EXPECT_EQ(rig.camera.height, 0.0f);
     rig.camera.snap();
     EXPECT_TRUE(near(rig.camera_object.transform().position(), {50, 20, 50}));
+    // Mounted on the anchor, it looks the way the anchor does.
+    EXPECT_TRUE(near(rig.camera_object.transform().forward(), anchor.transform().forward()));
+    // It eases there when it is not snapped.
+    rig.camera_object.transform().set_euler_angles({0, 0, 0});
+    rig.frames(1);
+    const float turned = glm::dot(rig.camera_object.transform().forward(), anchor.transform().forward());
+    EXPECT_LT(turned, 0.999f);
+    rig.frames(300);
+    EXPECT_TRUE(near(rig.camera_object.transform().forward(), anchor.transform().forward()));
 
     rig.camera.CameraSwitch(Ref<SceneObject>(&behind_robot), 20.0f, 10.0f);
     EXPECT_EQ(rig.camera.target.get(), &behind_robot);
