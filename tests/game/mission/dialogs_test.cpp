@@ -4,6 +4,8 @@
 // get-health and more-nitro dialogs.
 #include "CityFixture.h"
 
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/mission/MissionFail.h"
 
 using namespace city;
@@ -247,6 +249,32 @@ TEST_F(Dialogs, TheFailZoneFailsOnlyForThePlayersForms) {
     zone->on_trigger_enter(object("robot").add_component<ColliderStandIn>());
     EXPECT_TRUE(log.contains("col"));
     EXPECT_TRUE(active("FailedDialog"));
+    EXPECT_EQ(events("GP_Fail_0"), 1u);
+}
+
+// A body driven into the river: the real trigger of the fail zone.
+ish::SceneObject& moving_body(ish::Engine& engine, const char* name, const char* tag, glm::vec3 at) {
+    ish::SceneObject& o = engine.create_object(name);
+    o.set_tag(tag);
+    o.transform().set_position(at);
+    auto& body = o.add_component<ish::RigidBody>();
+    body.use_gravity = false;
+    body.set_velocity({0, 0, 20});
+    auto& collider = o.add_component<ish::CapsuleCollider>();
+    collider.radius = 1.0f;
+    collider.center = {0, 2, 0};
+    return o;
+}
+
+TEST_F(Dialogs, DrivingIntoTheRiverFailsTheMission) {
+    playing(0);
+    moving_body(engine(), "TrafficCar 2", "TrafficCar", {-20, 0, 240});
+    run(1.5);  // it is in the water by now
+    EXPECT_FALSE(active("FailedDialog"));
+    moving_body(engine(), "stand-in form", "Player", {20, 0, 240});
+    run(1.5);
+    EXPECT_TRUE(active("FailedDialog"));
+    EXPECT_EQ(time_scale(), 0.0);
     EXPECT_EQ(events("GP_Fail_0"), 1u);
 }
 
