@@ -5,6 +5,7 @@
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowedLoop.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -135,13 +136,11 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     const AppOptions& o = parsed.options;
 
-    // The windowed runtime plugs in here; until it exists a run needs --headless.
-    if (!o.headless) {
-        err << "ironshift: a windowed runtime is not available in this build yet; run with --headless\n";
-        return kExitUsage;
-    }
-    if (o.screenshot) {
-        err << "ironshift: --screenshot needs the windowed runtime, which this build does not have yet\n";
+    // Without --headless the game runs in a window (WindowedLoop.h); a
+    // scripted run draws its fixed-step frames there too.
+    if (o.headless && o.screenshot) {
+        err << "ironshift: --screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen draws "
+               "without a display)\n";
         return kExitUsage;
     }
 
@@ -216,6 +215,8 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
             if (o.script) {
                 runner.run(script);
                 message = runner.message();
+            } else if (!o.headless) {
+                loop.end(WindowedLoop(*engine, o, interrupt).run(message));
             } else {
                 loop.run_to_end();
             }
@@ -225,6 +226,9 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
     int code = exit_code_for(loop.end_reason());
+    if (o.screenshot && !WindowedLoop::write_screenshot(*engine, *o.screenshot, message) && code == kExitOk) {
+        code = kExitUsage;
+    }
     if (!message.empty()) err << message << "\n";
 
     RunReport::Json report;

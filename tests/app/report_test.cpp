@@ -186,10 +186,10 @@ TEST_F(Report, StartProblemsExitWithTwo) {
         EXPECT_EQ(r.code, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << "got: " << r.err << "\nwanted: " << c.message;
     }
-    // Without --headless there is no windowed runtime yet.
-    const RunResult windowed = app.run("", {"--frames", "1"}, false);
-    EXPECT_EQ(windowed.code, 2);
-    EXPECT_NE(windowed.err.find("windowed runtime is not available"), std::string::npos) << windowed.err;
+    // A headless run draws nothing, so it has no screenshot to give.
+    const RunResult shot = app.run("", {"--frames", "1", "--screenshot", (app.dir() / "shot.png").string()});
+    EXPECT_EQ(shot.code, 2);
+    EXPECT_NE(shot.err.find("--screenshot needs a window"), std::string::npos) << shot.err;
 }
 
 TEST_F(Report, LogFileGetsEveryLine) {
