@@ -95,6 +95,19 @@ TEST_F(LevelController, TheBriefingHoldsTheGameClockForFiveRealSeconds) {
     EXPECT_FALSE(active("VehiclePanel"));
 }
 
+TEST_F(LevelController, AFacadeKeptFromAnEarlierSceneServesTheLevel) {
+    ish::SceneObject& kept = engine().create_object("Kept Ads");
+    auto& facade = kept.add_component<VantiroAds>();
+    engine().keep_across_scenes(kept);
+    load(1);
+    EXPECT_EQ(VantiroAds::Instance(), &facade);
+    EXPECT_EQ(engine().find("Ads"), nullptr);  // the scene's own facade removed itself
+    EXPECT_NE(engine().find("Services"), nullptr);
+    facade.HideBanner();
+    past_briefing();
+    EXPECT_EQ(facade.banner_index(), 3);
+}
+
 TEST_F(LevelController, TheCounterIsClampedEachFrameAndShownOnlyByACompletionCheck) {
     store().set_int("Tank1", 1);
     load(0);
