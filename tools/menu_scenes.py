@@ -488,6 +488,10 @@ def player_selection():
                extra_components=[{"type": "PanelSwitch"}]),
         label("DragHint", "Drag to turn the robots", rect((0, 1), size=(420, 36), pos=(36, -130), pivot=(0, 1)), 20,
               MUTED, "left"),
+        obj("RobotName", [rect((0.5, 1), size=(600, 60), pos=(0, -130), pivot=(0.5, 1)), text("", 36, TEXT, "centre"),
+                          {"type": "SelectionCaption", "caption": "RobotName",
+                           "names": ["<b>%s</b>  <size=24><color=%s>\u25cf</color></size>" % ("IRON " + n, c)
+                                     for n, c in ROBOT_COLOURS]}]),
         back_button(cam, "CameraController._back"),
         workshop_loading,
     ])

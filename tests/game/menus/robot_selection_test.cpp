@@ -70,6 +70,7 @@ TEST(RobotSelection, EveryVisitStartsAtRobotZeroAndNextPreviousWrap) {
     EXPECT_EQ(CameraController::count, 0) << "next on the third robot goes to the first";
     world.press("NextButton");
     EXPECT_EQ(CameraController::count, 1);
+    EXPECT_EQ(world.any("RobotName").get_component<ish::Text>()->plain_text().rfind("IRON GREEN", 0), 0u);
     EXPECT_EQ(world.store().get_int("Robot"), 2) << "moving between robots stores nothing";
     EXPECT_EQ(world.sounds(), 0u);
     EXPECT_TRUE(world.events().empty());

@@ -1,0 +1,11 @@
+#include "game/menus/SelectionCaption.h"
+
+#include "game/menus/CameraController.h"
+
+ISH_REGISTER_TYPE(SelectionCaption) { SelectionCaption::describe(t); }
+
+void SelectionCaption::update() {
+    ish::Text& text = caption.require("caption");
+    const int i = CameraController::count;
+    text.text = i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string();
+}
