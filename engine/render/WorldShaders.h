@@ -82,7 +82,8 @@ float sun_visible() {
 }
 void main() {
     vec4 base = v_colour;
-    if (u_has_picture != 0) base *= texture(u_picture, v_uv);
+    // Pictures are stored top row first; a mesh's v runs up the picture.
+    if (u_has_picture != 0) base *= texture(u_picture, vec2(v_uv.x, 1.0 - v_uv.y));
     vec3 rgb = base.rgb;
     if (u_lit != 0) {
         vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));

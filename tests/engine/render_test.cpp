@@ -232,6 +232,38 @@ TEST_F(Offscreen, SkyLitBoxAndTextShowInRealPixels) {
     EXPECT_EQ(renderer->stats().frames_drawn, 2u) << "the frame of step() and the one read back";
 }
 
+TEST_F(Offscreen, MaterialsShowTheirPictureUprightAndTheirEmission) {
+    // A 2 × 2 picture: red and green on top, blue and white below.
+    const auto dir = fresh_dir("material");
+    Bitmap four;
+    four.width = 2;
+    four.height = 2;
+    four.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(Screenshot::write_png(four, dir / "four.png"));
+
+    open();
+    // No light: surfaces show their colours as authored.
+    add_camera(*engine, {0, 0, -2}, {0, 0, 0});
+    RenderSettings& look = engine->create_object("Look").add_component<RenderSettings>();
+    look.fog = false;
+    MeshRenderer& sign = add_mesh(*engine, "quad", {-0.6f, 0, 0}, {1, 1, 1, 1}, nullptr, {1, 1, 1});
+    sign.material().picture = (dir / "four.png").string();
+    MeshRenderer& lamp = add_mesh(*engine, "box", {0.6f, 0, 0}, {0, 0, 0, 1}, nullptr, {0.5f, 0.5f, 0.5f});
+    lamp.material().emissive = {0.5f, 0.25f, 0.0f, 1};
+
+    const Bitmap b = frame();
+    const Camera& cam = *engine->find("Main Camera")->get_component<Camera>();
+    auto at = [&](glm::vec3 world) {
+        const glm::vec3 p = cam.world_to_screen_point(world);
+        return b.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_TRUE(near(at({-0.85f, 0.25f, 0}), {1, 0, 0})) << "top left";
+    EXPECT_TRUE(near(at({-0.35f, 0.25f, 0}), {0, 1, 0})) << "top right";
+    EXPECT_TRUE(near(at({-0.85f, -0.25f, 0}), {0, 0, 1})) << "bottom left";
+    EXPECT_TRUE(near(at({-0.35f, -0.25f, 0}), {1, 1, 1})) << "bottom right";
+    EXPECT_TRUE(near(at({0.6f, 0, -0.25f}), {0.5f, 0.25f, 0}));
+}
+
 TEST(OpenGlEs, TheSameFrameDrawsOnAPhonesContext) {
     // Every shader also compiles as GLSL ES 3.00: the frame drawn on an ES
     // context matches the desktop one.
@@ -439,6 +471,47 @@ TEST_F(Offscreen, TheRichTextSizeTagSizesItsRun) {
     EXPECT_EQ(tagged.size(), plain35.size()) << "the tag draws the run exactly as a size-35 text";
     EXPECT_EQ(tagged.count, plain35.count);
     EXPECT_GT(tagged.size().y, 2 * plain12.size().y);
+}
+
+TEST_F(Offscreen, TextColoursAndPicturesAreDrawnTintedAndInProportion) {
+    // A picture 2 × 1: red on the left, blue on the right.
+    const auto dir = fresh_dir("pictures");
+    Bitmap two;
+    two.width = 2;
+    two.height = 1;
+    two.pixels = {255, 0, 0, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(Screenshot::write_png(two, dir / "two.png"));
+    const std::string picture = (dir / "two.png").string();
+
+    open();
+    add_camera(*engine, {0, 1, -6}, {0, 1, 0});
+    plain_look(*engine);
+    SceneObject& canvas = add_canvas(*engine);
+    Image& plain = add_image(*engine, canvas, "Plain", {0, 0}, {400, 200}, {1, 1, 1, 1});
+    plain.picture = picture;
+    Image& tinted = add_image(*engine, canvas, "Tinted", {0, 240}, {400, 200}, {0.5f, 1, 1, 1});
+    tinted.picture = picture;
+    // In a square, a 2:1 picture kept in proportion leaves bands above and below.
+    Image& kept = add_image(*engine, canvas, "Kept", {800, 0}, {400, 400}, {1, 1, 1, 1});
+    kept.picture = picture;
+    kept.preserve_aspect = true;
+    Text& warning = add_text(*engine, canvas, "Warning", {0, 480}, {1280, 200}, "DANGER <color=#00ff00>SAFE</color>", 60);
+    warning.colour = {1, 0, 0, 1};
+
+    const Bitmap b = frame();
+    EXPECT_TRUE(near(b.at(20, 50), {1, 0, 0}));
+    EXPECT_TRUE(near(b.at(180, 50), {0, 0, 1}));
+    EXPECT_TRUE(near(b.at(20, 170), {0.5f, 0, 0}));
+    EXPECT_TRUE(near(b.at(180, 170), {0, 0, 1}));
+    EXPECT_TRUE(near(b.at(420, 100), {1, 0, 0})) << "the middle of the kept picture";
+    EXPECT_TRUE(near(b.at(420, 30), kSky)) << "the band above it";
+    EXPECT_TRUE(near(b.at(420, 170), kSky)) << "the band below it";
+    // The text is red, and the tagged word green, left to right.
+    const Ink red = ink(b, [](glm::u8vec4 p) { return p.r > 200 && p.g < 60 && p.b < 60; }, 0, 240, 640, 340);
+    const Ink green = ink(b, [](glm::u8vec4 p) { return p.g > 200 && p.r < 60 && p.b < 60; }, 0, 240, 640, 340);
+    ASSERT_GT(red.count, 100);
+    ASSERT_GT(green.count, 100);
+    EXPECT_LT(red.max.x, green.min.x);
 }
 
 TEST_F(Offscreen, FillAmountsShowTheirPart) {
