@@ -10,6 +10,7 @@
 #include "game/menus/GroupLevelScreen.h"
 #include "game/menus/LevelSelection_HS.h"
 #include "game/menus/MenuSupport.h"
+#include "game/menus/MiniGameIndex.h"
 #include "game/menus/MissionThreeSelection.h"
 #include "game/menus/MissionTwoSelection_HS.h"
 
@@ -269,6 +270,16 @@ TEST(SelectionScreens, TheBackKeyLeavesOnlyOnAndroid) {
         EXPECT_EQ(world.sounds(), c.sounds);
         EXPECT_TRUE(world.events().empty()) << "the back key sends no analytics";
     }
+}
+
+TEST(SelectionScreens, TheMiniGameWayBackLeadsToTheFirstSceneOfTheBuild) {
+    MenuWorld world("mini_game");
+    world.open("HammerSelection");
+    auto& back = world.engine().create_object("MiniGame").add_component<MiniGameIndex>();
+    ASSERT_TRUE(world.engine().call(back, "LoadScene"));
+    world.step();
+    EXPECT_EQ(world.scene(), "StartUp");
+    EXPECT_EQ(world.engine().scenes().current_index(), 0);
 }
 
 }  // namespace
