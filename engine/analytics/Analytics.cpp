@@ -1,13 +1,79 @@
 #include "engine/analytics/Analytics.h"
 
+#include "engine/analytics/JsonLinesSink.h"
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <random>
 #include <stdexcept>
+#include <system_error>
 
 namespace ish {
 
 ISH_REGISTER_SYSTEM(Analytics);
 
-Analytics::Analytics(Engine& /*engine*/) {}
+namespace {
+
+// 128 random bits as 32 hex digits: unique per run, whatever the game seed.
+std::string new_session_id() {
+    std::random_device device;
+    std::string id;
+    for (int i = 0; i < 4; ++i) id += fmt::format("{:08x}", static_cast<uint32_t>(device()));
+    return id;
+}
+
+std::string utc_now() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return fmt::format("{}.{:03d}Z", text, static_cast<int>(ms));
+}
+
+// A text setting "analytics.<key>" of the settings file, nested or dotted.
+// Absent: nullopt. Present but not a text: `problem` says where.
+std::optional<std::string> text_setting(const nlohmann::json& root, const char* key, std::string& problem) {
+    const nlohmann::json* value = nullptr;
+    if (auto section = root.find("analytics"); section != root.end() && section->is_object()) {
+        if (auto it = section->find(key); it != section->end()) value = &*it;
+    }
+    if (value == nullptr) {
+        if (auto it = root.find(std::string("analytics.") + key); it != root.end()) value = &*it;
+    }
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    if (!value->is_string()) {
+        problem = fmt::format("analytics.{} must be a text", key);
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+}  // namespace
+
+Analytics::Analytics(Engine& engine) : data_dir_(engine.config().data_dir), session_(new_session_id()) {
+    if (!data_dir_.empty()) {
+        event_file_ = data_dir_ / JsonLinesSink::kFileName;
+        read_settings_file();
+    }
+}
+
+Analytics::~Analytics() {
+    // The event file gets everything still queued; a collector's events wait
+    // for the next run.
+    if (worker_) worker_->stop();
+    for (std::thread& t : checks_) t.join();
+    report_queue_problem();
+    write_posted_lines();
+}
 
 Analytics& Analytics::current() {
     Analytics* analytics = Engine::current().get<Analytics>();
@@ -15,10 +81,155 @@ Analytics& Analytics::current() {
     return *analytics;
 }
 
-void Analytics::log_event(std::string_view name) { sent_.emplace_back(name); }
+std::filesystem::path Analytics::queue_file() const {
+    return data_dir_.empty() ? std::filesystem::path() : data_dir_ / EventQueue::kFileName;
+}
+
+void Analytics::read_settings_file() {
+    const std::filesystem::path file = data_dir_ / kSettingsFile;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    std::ifstream in(file, std::ios::binary);
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        logf("Analytics: {}: {}; the collector stays off", file.string(), e.what());
+        return;
+    }
+    if (!root.is_object()) {
+        logf("Analytics: {}: expected an object; the collector stays off", file.string());
+        return;
+    }
+    std::string problem;
+    const std::optional<std::string> key = text_setting(root, "collector_key", problem);
+    const std::optional<std::string> url = text_setting(root, "collector_url", problem);
+    if (!problem.empty()) {
+        logf("Analytics: {}: {}; the collector stays off", file.string(), problem);
+        return;
+    }
+    if (key) collector_key_ = *key;
+    if (!url || url->empty()) return;
+    if (!set_collector(*url, problem)) {
+        logf("Analytics: {}: analytics.collector_url: {}; the collector stays off", file.string(), problem);
+    }
+}
+
+bool Analytics::set_collector(std::string_view url, std::string& problem) {
+    std::optional<CollectorAddress> address = CollectorAddress::parse(url, problem);
+    if (!address) return false;
+    collector_address_ = std::move(address);
+    logf("Analytics: events are uploaded to {}", collector_address_->shown());
+    if (worker_) {
+        worker_->set_sink(std::make_shared<HttpBatchUploader>(*collector_address_, collector_key_, upload_timing_));
+    }
+    return true;
+}
+
+void Analytics::clear_collector() {
+    collector_address_.reset();
+    if (worker_) worker_->remove_sink("collector");
+}
+
+std::optional<std::string> Analytics::collector() const {
+    if (!collector_address_) return std::nullopt;
+    return collector_address_->shown();
+}
+
+void Analytics::set_delivery_timing(UploadTiming upload, RetryTiming retry) {
+    upload_timing_ = upload;
+    retry_timing_ = retry;
+    if (worker_) worker_->set_timing(retry);
+}
+
+void Analytics::start_delivery() {
+    if (worker_) return;
+    queue_ = std::make_unique<EventQueue>(queue_file());
+    report_queue_problem();
+    worker_ = std::make_unique<DeliveryWorker>(*queue_, [this](std::string line) { post_line(std::move(line)); },
+                                               retry_timing_);
+    if (!data_dir_.empty()) worker_->set_sink(std::make_shared<JsonLinesSink>(event_file_));
+    if (collector_address_) {
+        worker_->set_sink(std::make_shared<HttpBatchUploader>(*collector_address_, collector_key_, upload_timing_));
+    }
+}
+
+void Analytics::report_queue_problem() {
+    if (!queue_) return;
+    if (const std::string problem = queue_->take_problem(); !problem.empty()) log("Analytics: " + problem);
+}
+
+void Analytics::begin_frame(Engine& /*engine*/) {
+    if (first_frame_) {
+        first_frame_ = false;
+        std::error_code ec;
+        if (!data_dir_.empty() && std::filesystem::exists(queue_file(), ec)) start_delivery();
+    }
+    write_posted_lines();
+}
+
+void Analytics::log_event(std::string_view name) {
+    sent_.emplace_back(name);
+    if (!delivering()) return;
+    start_delivery();
+    AnalyticsEvent event;
+    event.id = fmt::format("{}-{}", session_, next_number_++);
+    event.name = std::string(name);
+    event.time = utc_now();
+    event.session = session_;
+    queue_->append(event);
+    report_queue_problem();
+    worker_->wake();
+}
+
+bool Analytics::wait_until_delivered(std::chrono::milliseconds timeout) {
+    if (!worker_) return true;
+    return worker_->wait_until_drained(timeout);
+}
+
+std::size_t Analytics::waiting_for_collector() {
+    if (!collector_address_) return 0;
+    start_delivery();
+    return queue_->pending("collector");
+}
 
 std::size_t Analytics::count(std::string_view name) const {
     return static_cast<std::size_t>(std::count(sent_.begin(), sent_.end(), name));
+}
+
+void Analytics::check_dependencies(std::function<void(Readiness)> on_done) {
+    // The queue is opened here, on the main thread, so the worker only reads
+    // what the main thread set up.
+    if (!data_dir_.empty()) start_delivery();
+    const bool queue_on_disk = !queue_ || queue_->durable();
+    checks_.emplace_back([folder = data_dir_, queue_on_disk, on_done = std::move(on_done)] {
+        Readiness result = Readiness::Available;
+        if (!folder.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            // Opening for appending creates the file when it is missing and
+            // never touches what it already holds.
+            std::ofstream probe(folder / JsonLinesSink::kFileName, std::ios::out | std::ios::app | std::ios::binary);
+            if (!std::filesystem::is_directory(folder, ec) || !probe.is_open() || !queue_on_disk) {
+                result = Readiness::DataFolderUnusable;
+            }
+        }
+        if (on_done) on_done(result);
+    });
+}
+
+void Analytics::post_line(std::string line) {
+    std::lock_guard lock(lines_mutex_);
+    posted_lines_.push_back(std::move(line));
+}
+
+void Analytics::write_posted_lines() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(lines_mutex_);
+        lines.swap(posted_lines_);
+    }
+    for (const std::string& line : lines) log(line);
 }
 
 }  // namespace ish

@@ -1,40 +1,52 @@
 #include "game/services/AnalyticsDependencyCheck.h"
 
+#include "engine/analytics/Analytics.h"
 #include "engine/core/Log.h"
+#include "game/services/AnalyticsService.h"
 
-#include <chrono>
 #include <exception>
 
 ISH_REGISTER_TYPE(AnalyticsDependencyCheck) {}
 
+namespace {
+
+constexpr const char* kReady = "Analytics: the analytics app is ready";
+constexpr const char* kNotToBeUsed = "Analytics: the analytics app is not to be used";
+constexpr const char* kUnresolved = "Analytics: could not resolve all analytics dependencies: ";
+
+}  // namespace
+
 void AnalyticsDependencyCheck::start() {
+    outcome_ = std::make_shared<Outcome>();
     try {
-        pending_ = AnalyticsService::current().check_and_fix_dependencies();
+        AnalyticsService& service = AnalyticsService::current();
+        ish::Analytics* analytics = &service.analytics();
+        service.check_and_fix_dependencies([analytics, outcome = outcome_](AnalyticsService::Status s) {
+            // On the worker thread.
+            const std::string status(AnalyticsService::status_name(s));
+            if (s == AnalyticsService::Status::Available) {
+                analytics->post_line(kReady);
+            } else {
+                analytics->post_line(kNotToBeUsed);
+                analytics->post_line(kUnresolved + status);
+            }
+            outcome->status = status;
+            outcome->done = true;
+        });
     } catch (const std::exception& e) {
         // No service to ask (or no worker thread to be had): the check
         // completes at once with that as its status.
-        report(false, e.what());
+        finished_ = true;
+        status_ = e.what();
+        ish::log(kNotToBeUsed);
+        ish::log(kUnresolved + status_);
     }
 }
 
 void AnalyticsDependencyCheck::update() {
-    if (finished_ || !pending_.valid()) return;
-    if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const AnalyticsService::Status s = pending_.get();
-    report(s == AnalyticsService::Status::Available, std::string(AnalyticsService::status_name(s)));
-}
-
-void AnalyticsDependencyCheck::on_destroy() {
-    if (pending_.valid()) pending_.wait();
-}
-
-void AnalyticsDependencyCheck::report(bool available, const std::string& status) {
+    if (finished_ || !outcome_ || !outcome_->done) return;
+    // The handler's lines go out before the check counts as finished.
+    if (ish::Analytics* analytics = ish::Engine::current().get<ish::Analytics>()) analytics->write_posted_lines();
+    status_ = outcome_->status;
     finished_ = true;
-    status_ = status;
-    if (available) {
-        ish::log("Analytics: the analytics app is ready");
-        return;
-    }
-    ish::log("Analytics: the analytics app is not to be used");
-    ish::log("Analytics: could not resolve all analytics dependencies: " + status);
 }

@@ -1,22 +1,23 @@
 #pragma once
 // The analytics start-up check: when it starts, it asks the analytics
 // service to check and repair its dependencies on this device (its data
-// folder and event file, AnalyticsService.h); the work runs on a worker
-// thread, so the frame never waits on the disk. When the check completes,
-// its result is logged:
+// folder, event file and queue, AnalyticsService.h) and attaches a completion
+// handler. The check and the handler run on a worker thread, so the frame
+// never waits on the disk. The handler reads the result and reports it:
 //   "Analytics: the analytics app is ready"
 // or
 //   "Analytics: the analytics app is not to be used"
 //   "Analytics: could not resolve all analytics dependencies: <status>"
 // Nothing else waits for the result; events are sent whether or not the
 // check has finished. The engine's log belongs to the main thread, so the
-// lines are written by this component's frame hook in the first frame after
-// the worker is done, never by the worker itself.
+// handler posts its lines to the analytics service, which writes them at the
+// start of the next frame (or this component's frame hook, whichever comes
+// first); the handler touches no game state.
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
-#include "game/services/AnalyticsService.h"
 
-#include <future>
+#include <atomic>
+#include <memory>
 #include <string>
 
 class AnalyticsDependencyCheck : public ish::Component {
@@ -28,14 +29,15 @@ public:
 
     void start() override;
     void update() override;
-    // A scene unloaded before the worker is done waits for it here (a folder
-    // test and one file opened for appending).
-    void on_destroy() override;
 
 private:
-    void report(bool available, const std::string& status);
+    // Shared with the handler on the worker thread.
+    struct Outcome {
+        std::atomic<bool> done{false};
+        std::string status;  // written before `done`, read after it
+    };
 
-    std::future<AnalyticsService::Status> pending_;
+    std::shared_ptr<Outcome> outcome_;
     bool finished_ = false;
     std::string status_;
 };

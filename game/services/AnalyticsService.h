@@ -4,60 +4,24 @@
 // dependencies. One per engine (a system), reachable as
 // AnalyticsService::current() from the running engine.
 //
-// Every event is stamped with the real (wall-clock) time it was sent and the
-// run's session id, then handed to each sink in the order they were added.
-// The name also goes, unchanged, into the engine's event list
-// (ish::Analytics), which the run's report and scripts read.
+// It is the game's face of the engine's analytics (engine/analytics/
+// Analytics.h), which keeps every name for the run's report, stamps each
+// event with an id, the time and the run's session, queues it durably in the
+// data folder and delivers it from a worker thread to the event file
+// "events.jsonl" and, when one is configured, to an HTTP collector.
 //
-// Default sink: when the engine has a user data folder, one JSON line per
-// event is appended to "events.jsonl" there:
-//   {"name":"Level_Started_0","time":"2026-12-22T20:35:04.125Z","session":"9f0c...e1"}
-// Each line is flushed when it is written, so a killed process loses at
-// most the line being written. A folder or file that cannot be written
-// costs one log line; the events still reach the engine's list, and the
-// file is tried again with the next event. Delivery to a remote collector is
-// a further sink, added by whoever sets one up.
-//
-// Main thread only, except check_and_fix_dependencies(), whose work runs on
-// a worker thread and touches nothing but the file system.
+// Main thread only, except the handler of check_and_fix_dependencies(),
+// which runs on a worker thread and touches nothing but what it is given.
 #include "engine/core/Engine.h"
 
 #include <filesystem>
-#include <fstream>
-#include <future>
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-struct AnalyticsEvent {
-    std::string name;
-    std::string time;     // UTC, ISO 8601 with milliseconds: "2026-12-22T20:35:04.125Z"
-    std::string session;  // the run's session id, 32 hex digits
-};
-
-// Where events go once they are stamped.
-class AnalyticsSink {
-public:
-    virtual ~AnalyticsSink() = default;
-    // Must not throw; a sink that cannot deliver says so in the log itself.
-    virtual void deliver(const AnalyticsEvent& event) = 0;
-};
-
-// Appends one JSON line per event to a file.
-class JsonLinesSink final : public AnalyticsSink {
-public:
-    explicit JsonLinesSink(std::filesystem::path file);
-    void deliver(const AnalyticsEvent& event) override;
-    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
-    // The line written for `event` (without the line break).
-    [[nodiscard]] static std::string line_for(const AnalyticsEvent& event);
-
-private:
-    std::filesystem::path file_;
-    std::ofstream out_;
-    bool failing_ = false;  // the last attempt failed (logged once until it works again)
-};
+namespace ish {
+class Analytics;
+}
 
 class AnalyticsService final : public ish::EngineSystem {
 public:
@@ -76,26 +40,23 @@ public:
     void log_event(std::string_view name);
 
     // Asks the service to check, and repair where it can, what it needs on
-    // this device: its data folder exists (it is created when missing) and
-    // its event file can be appended to. The work runs on a worker thread.
+    // this device: its data folder exists (it is created when missing), its
+    // event file can be appended to and its queue is on disk. The check runs
+    // on a worker thread, and `on_done` is called there when it completes.
     // With no data folder, events are kept in this run only: Available.
-    [[nodiscard]] std::future<Status> check_and_fix_dependencies() const;
-    // The check itself, as the worker runs it.
-    [[nodiscard]] static Status check_folder(const std::filesystem::path& folder);
+    void check_and_fix_dependencies(std::function<void(Status)> on_done);
     [[nodiscard]] static std::string_view status_name(Status s);
 
-    [[nodiscard]] const std::string& session_id() const { return session_; }
+    [[nodiscard]] const std::string& session_id() const;
     // The event file of the default sink (empty when there is no data folder).
-    [[nodiscard]] const std::filesystem::path& event_file() const { return event_file_; }
-    void add_sink(std::unique_ptr<AnalyticsSink> sink);
-    void clear_sinks() { sinks_.clear(); }
+    [[nodiscard]] const std::filesystem::path& event_file() const;
 
-    static constexpr std::string_view kEventFileName = "events.jsonl";
+    // The engine's analytics this service reports through (throws
+    // std::logic_error when that module is not part of the program).
+    [[nodiscard]] ish::Analytics& analytics() const;
 
 private:
+    // Systems are made in no set order, so the engine's analytics is looked
+    // up when it is first needed, not here.
     ish::Engine& engine_;
-    std::string session_;
-    std::filesystem::path data_dir_;
-    std::filesystem::path event_file_;
-    std::vector<std::unique_ptr<AnalyticsSink>> sinks_;
 };

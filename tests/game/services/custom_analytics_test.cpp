@@ -146,10 +146,15 @@ TEST(AnalyticsService, EachEventIsOneJsonLineWithTimeAndSessionAndReachesTheRepo
     const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     const std::regex hex32("[0-9a-f]{32}");
     for (const auto& l : lines) {
-        ASSERT_EQ(l.size(), 3u);
+        ASSERT_EQ(l.size(), 4u);
         EXPECT_TRUE(std::regex_match(l["time"].get<std::string>(), iso)) << l.dump();
         EXPECT_TRUE(std::regex_match(l["session"].get<std::string>(), hex32)) << l.dump();
     }
+    // Every line carries its event's unique id: the session, then the event's
+    // number in that run.
+    EXPECT_EQ(lines[0]["id"], first_session + "-1");
+    EXPECT_EQ(lines[2]["id"], first_session + "-3");
+    EXPECT_EQ(lines[3]["id"], lines[3]["session"].get<std::string>() + "-1");
     EXPECT_EQ(lines[0]["session"], first_session);
     EXPECT_EQ(lines[2]["session"], first_session);
     EXPECT_NE(lines[3]["session"], first_session);
@@ -166,6 +171,12 @@ TEST(AnalyticsService, AnUnwritableEventFileCostsOneLogLineAndNoEvent) {
     CustomAnalytics::logLevelStarted("GP_Fail", "3");
     CustomAnalytics::logLevelStarted("GP_Fail_Home", "3");
     EXPECT_EQ(Analytics::current().sent(), (std::vector<std::string>{"GP_Fail_3", "GP_Fail_Home_3"}));
+    // The file is written from the delivery worker; its complaint reaches the
+    // log in a following frame.
+    for (int i = 0; i < 2000 && !log.contains_substring("Analytics: cannot write"); ++i) {
+        engine.step(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::size_t complaints = 0;
     for (const auto& l : log.lines()) {
         if (l.starts_with("Analytics: cannot write")) ++complaints;

@@ -1,0 +1,192 @@
+#include "engine/analytics/DeliveryWorker.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace ish {
+
+using Clock = std::chrono::steady_clock;
+
+DeliveryWorker::DeliveryWorker(EventQueue& queue, PostLine post_line, RetryTiming timing)
+    : queue_(queue), post_line_(std::move(post_line)), timing_(timing) {
+    thread_ = std::thread([this] { run(); });
+}
+
+DeliveryWorker::~DeliveryWorker() { stop(); }
+
+void DeliveryWorker::set_sink(std::shared_ptr<EventSink> sink) {
+    if (!sink) return;
+    auto slot = std::make_shared<Slot>();
+    slot->sink = std::move(sink);
+    std::lock_guard lock(mutex_);
+    const std::string name = slot->sink->cursor_name();
+    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s->sink->cursor_name() == name; });
+    if (it != slots_.end()) {
+        (*it)->sink->cancel();
+        *it = std::move(slot);
+    } else {
+        slots_.push_back(std::move(slot));
+    }
+    woken_ = true;
+    wake_cv_.notify_all();
+}
+
+void DeliveryWorker::remove_sink(const std::string& cursor_name) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(slots_, [&](const auto& s) {
+        if (s->sink->cursor_name() != cursor_name) return false;
+        s->sink->cancel();
+        return true;
+    });
+    woken_ = true;
+    wake_cv_.notify_all();
+}
+
+std::vector<std::string> DeliveryWorker::sink_names() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& s : slots_) names.push_back(s->sink->cursor_name());
+    return names;
+}
+
+void DeliveryWorker::set_timing(RetryTiming timing) {
+    std::lock_guard lock(mutex_);
+    timing_ = timing;
+}
+
+void DeliveryWorker::wake() {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    wake_cv_.notify_all();
+}
+
+bool DeliveryWorker::drained_locked() {
+    if (busy_ || woken_) return false;
+    for (const auto& s : slots_) {
+        if (queue_.pending(s->sink->cursor_name()) > 0) return false;
+    }
+    return true;
+}
+
+bool DeliveryWorker::wait_until_drained(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return idle_cv_.wait_for(lock, timeout, [&] { return drained_locked(); });
+}
+
+void DeliveryWorker::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) return;
+        stopping_ = true;
+        for (const auto& s : slots_) {
+            if (!s->sink->local()) s->sink->cancel();
+        }
+        wake_cv_.notify_all();
+    }
+    thread_.join();
+}
+
+std::chrono::milliseconds DeliveryWorker::next_pause(std::chrono::milliseconds previous) {
+    std::chrono::milliseconds first, most;
+    {
+        std::lock_guard lock(mutex_);
+        first = timing_.first_retry;
+        most = timing_.max_retry;
+    }
+    const auto base = previous.count() == 0 ? first : std::min(most, previous * 2);
+    std::uniform_real_distribution<double> spread(0.8, 1.2);
+    const auto jittered = std::chrono::milliseconds(static_cast<long long>(static_cast<double>(base.count()) * spread(jitter_)));
+    return std::max(std::chrono::milliseconds(1), jittered);
+}
+
+bool DeliveryWorker::serve(Slot& slot) {
+    std::size_t batch_size;
+    {
+        std::lock_guard lock(mutex_);
+        batch_size = std::max<std::size_t>(1, timing_.batch_size);
+    }
+    EventSink& sink = *slot.sink;
+    const std::string name = sink.cursor_name();
+    const std::vector<AnalyticsEvent> batch = queue_.after_cursor(name, batch_size);
+    if (batch.empty()) return false;
+    const DeliveryResult result = sink.deliver(batch);
+    if (result.delivered) {
+        queue_.move_cursor(name, batch.back().seq);
+        if (slot.failing) {
+            post_line_(sink.local() ? fmt::format("Analytics: writing {} again", sink.describe())
+                                    : fmt::format("Analytics: delivering to {} again", sink.describe()));
+        }
+        slot.failing = false;
+        slot.pause = std::chrono::milliseconds(0);
+        return true;
+    }
+    if (stopping_ && !sink.local()) return false;
+    slot.pause = next_pause(slot.pause);
+    slot.retry_at = Clock::now() + slot.pause;
+    if (!slot.failing) {
+        post_line_(sink.local()
+                       ? fmt::format("Analytics: cannot write {}: {}; the events wait in the queue", sink.describe(),
+                                     result.problem)
+                       : fmt::format("Analytics: cannot deliver to {}: {}; the events wait in the queue and go "
+                                     "when it answers",
+                                     sink.describe(), result.problem));
+    }
+    slot.failing = true;
+    return false;
+}
+
+void DeliveryWorker::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!woken_) {
+            auto earliest = Clock::time_point::max();
+            for (const auto& s : slots_) {
+                if (s->failing && queue_.pending(s->sink->cursor_name()) > 0) earliest = std::min(earliest, s->retry_at);
+            }
+            const auto ready = [&] { return woken_ || stopping_.load(); };
+            if (earliest == Clock::time_point::max()) wake_cv_.wait(lock, ready);
+            else wake_cv_.wait_until(lock, earliest, ready);
+        }
+        if (stopping_) break;
+        woken_ = false;
+        busy_ = true;
+        const std::vector<std::shared_ptr<Slot>> slots = slots_;
+        lock.unlock();
+
+        bool more = true;
+        while (more && !stopping_) {
+            more = false;
+            for (const auto& slot : slots) {
+                if (stopping_) break;
+                if (slot->failing && Clock::now() < slot->retry_at) continue;
+                if (serve(*slot)) more = true;
+            }
+        }
+        std::vector<std::string> names;
+        for (const auto& slot : slots) names.push_back(slot->sink->cursor_name());
+        queue_.prune(names);
+
+        lock.lock();
+        busy_ = false;
+        idle_cv_.notify_all();
+    }
+    // Shutting down: the local sinks take everything still waiting; the
+    // remote ones keep their events queued for the next run.
+    busy_ = true;
+    const std::vector<std::shared_ptr<Slot>> slots = slots_;
+    lock.unlock();
+    std::vector<std::string> names;
+    for (const auto& slot : slots) {
+        names.push_back(slot->sink->cursor_name());
+        if (!slot->sink->local()) continue;
+        while (serve(*slot)) {
+        }
+    }
+    queue_.prune(names);
+    lock.lock();
+    busy_ = false;
+    idle_cv_.notify_all();
+}
+
+}  // namespace ish

@@ -1,0 +1,270 @@
+#include "engine/analytics/EventQueue.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+namespace ish {
+namespace {
+
+// A statement prepared for one call and finalised when the call ends.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() {
+        if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    [[nodiscard]] bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
+    [[nodiscard]] sqlite3_stmt* get() const { return stmt_; }
+    void text(int i, std::string_view v) {
+        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    // Names are kept as bytes: a name that is not valid UTF-8 comes back as sent.
+    void blob(int i, std::string_view v) {
+        sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    void integer(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+    int step() { return sqlite3_step(stmt_); }
+    [[nodiscard]] std::string column(int i) const {
+        const void* data = sqlite3_column_blob(stmt_, i);
+        const int size = sqlite3_column_bytes(stmt_, i);
+        return data != nullptr ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+    }
+    [[nodiscard]] int64_t column_int(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS events("
+    "  seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  id TEXT NOT NULL UNIQUE,"
+    "  name BLOB NOT NULL,"
+    "  time TEXT NOT NULL,"
+    "  session TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS cursors("
+    "  sink TEXT PRIMARY KEY,"
+    "  last_seq INTEGER NOT NULL);";
+
+bool is_damage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+std::string message_of(sqlite3* db, int rc) {
+    return db != nullptr && (sqlite3_errcode(db) & 0xff) == (rc & 0xff) ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+}  // namespace
+
+EventQueue::EventQueue(std::filesystem::path file) : file_(std::move(file)) {
+    if (file_.empty() || !open_file()) open_memory();
+}
+
+EventQueue::~EventQueue() { close(); }
+
+void EventQueue::close() {
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool EventQueue::prepare_schema(sqlite3* db, std::string& error) {
+    sqlite3_busy_timeout(db, 2000);
+    const char* setup = on_disk_ ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;" : "";
+    for (const char* sql : {setup, kSchema}) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK) {
+            error = msg != nullptr ? msg : sqlite3_errstr(rc);
+            sqlite3_free(msg);
+            if (is_damage(rc)) error = "damaged: " + error;
+            return false;
+        }
+    }
+    // A file that opens but whose pages are broken shows it here.
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.ok() || check.step() != SQLITE_ROW || check.column(0) != "ok") {
+        error = "damaged: " + (check.ok() ? check.column(0) : std::string(sqlite3_errmsg(db)));
+        return false;
+    }
+    return true;
+}
+
+bool EventQueue::open_file() {
+    std::error_code ec;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        std::string error;
+        on_disk_ = true;
+        if (rc == SQLITE_OK && prepare_schema(db, error)) {
+            db_ = db;
+            return true;
+        }
+        if (rc != SQLITE_OK) error = message_of(db, rc);
+        sqlite3_close_v2(db);
+        on_disk_ = false;
+        if (attempt == 0 && error.starts_with("damaged: ")) {
+            const std::filesystem::path aside = file_.string() + ".damaged-" + timestamp();
+            std::filesystem::rename(file_, aside, ec);
+            for (const char* extra : {"-wal", "-shm"}) std::filesystem::remove(file_.string() + extra, ec);
+            problem_ = fmt::format("the event queue {} was damaged ({}); it is set aside as {} and the queue starts empty",
+                                   file_.string(), error.substr(9), aside.filename().string());
+            continue;
+        }
+        fall_back_to_memory(fmt::format("cannot open {}: {}", file_.string(), error));
+        return false;
+    }
+    return false;
+}
+
+bool EventQueue::open_memory() {
+    on_disk_ = false;
+    sqlite3* db = nullptr;
+    std::string error;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+        prepare_schema(db, error)) {
+        db_ = db;
+        return true;
+    }
+    sqlite3_close_v2(db);
+    return false;
+}
+
+void EventQueue::fall_back_to_memory(const std::string& why) {
+    if (!problem_.empty()) problem_ += "; ";
+    problem_ += why + "; events are kept in memory for this run";
+}
+
+int64_t EventQueue::append(const AnalyticsEvent& event) {
+    std::lock_guard lock(mutex_);
+    for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
+        Statement insert(db_, "INSERT INTO events(id, name, time, session) VALUES(?, ?, ?, ?)");
+        int rc = SQLITE_ERROR;
+        if (insert.ok()) {
+            insert.text(1, event.id);
+            insert.blob(2, event.name);
+            insert.text(3, event.time);
+            insert.text(4, event.session);
+            rc = insert.step();
+            if (rc == SQLITE_DONE) return sqlite3_last_insert_rowid(db_);
+            // The same id twice is the caller's mistake, not the file's.
+            if ((rc & 0xff) == SQLITE_CONSTRAINT) return 0;
+        } else {
+            rc = sqlite3_errcode(db_);
+        }
+        if (!on_disk_) return 0;
+        // The file stopped taking writes (full disk, folder gone, locked for
+        // longer than the busy timeout): what it holds waits for the next
+        // run, and this run's events go on in memory.
+        const std::string why = message_of(db_, rc);
+        close();
+        fall_back_to_memory(fmt::format("cannot write {}: {}", file_.string(), why));
+        open_memory();
+    }
+    return 0;
+}
+
+std::vector<AnalyticsEvent> EventQueue::after_cursor(std::string_view sink, std::size_t limit) {
+    std::vector<AnalyticsEvent> out;
+    std::lock_guard lock(mutex_);
+    if (db_ == nullptr) return out;
+    Statement select(db_,
+                     "SELECT seq, id, name, time, session FROM events "
+                     "WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0) ORDER BY seq LIMIT ?");
+    if (!select.ok()) return out;
+    select.text(1, sink);
+    select.integer(2, static_cast<int64_t>(limit));
+    while (select.step() == SQLITE_ROW) {
+        AnalyticsEvent e;
+        e.seq = select.column_int(0);
+        e.id = select.column(1);
+        e.name = select.column(2);
+        e.time = select.column(3);
+        e.session = select.column(4);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void EventQueue::move_cursor(std::string_view sink, int64_t seq) {
+    std::lock_guard lock(mutex_);
+    if (db_ == nullptr) return;
+    Statement upsert(db_,
+                     "INSERT INTO cursors(sink, last_seq) VALUES(?, ?) "
+                     "ON CONFLICT(sink) DO UPDATE SET last_seq = MAX(last_seq, excluded.last_seq)");
+    if (!upsert.ok()) return;
+    upsert.text(1, sink);
+    upsert.integer(2, seq);
+    upsert.step();
+}
+
+int64_t EventQueue::cursor(std::string_view sink) {
+    std::lock_guard lock(mutex_);
+    if (db_ == nullptr) return 0;
+    Statement select(db_, "SELECT last_seq FROM cursors WHERE sink = ?");
+    if (!select.ok()) return 0;
+    select.text(1, sink);
+    return select.step() == SQLITE_ROW ? select.column_int(0) : 0;
+}
+
+void EventQueue::prune(const std::vector<std::string>& sinks) {
+    if (sinks.empty()) return;
+    int64_t lowest = INT64_MAX;
+    for (const auto& s : sinks) lowest = std::min(lowest, cursor(s));
+    std::lock_guard lock(mutex_);
+    if (db_ == nullptr || lowest <= 0) return;
+    Statement del(db_, "DELETE FROM events WHERE seq <= ?");
+    if (!del.ok()) return;
+    del.integer(1, lowest);
+    del.step();
+}
+
+std::size_t EventQueue::pending(std::string_view sink) {
+    std::lock_guard lock(mutex_);
+    if (db_ == nullptr) return 0;
+    Statement count(db_,
+                    "SELECT COUNT(*) FROM events "
+                    "WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0)");
+    if (!count.ok()) return 0;
+    count.text(1, sink);
+    return count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.column_int(0)) : 0;
+}
+
+std::size_t EventQueue::size() {
+    std::lock_guard lock(mutex_);
+    if (db_ == nullptr) return 0;
+    Statement count(db_, "SELECT COUNT(*) FROM events");
+    return count.ok() && count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.column_int(0)) : 0;
+}
+
+bool EventQueue::durable() {
+    std::lock_guard lock(mutex_);
+    return on_disk_;
+}
+
+std::string EventQueue::take_problem() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(problem_, std::string());
+}
+
+}  // namespace ish

@@ -1,0 +1,56 @@
+#pragma once
+// The analytics sink that uploads events to a collector over HTTP(S): each
+// batch is one POST of
+//   {"events":[{"id":"9f0c...e1-7","name":"Level_Started_0","time":"...","session":"9f0c...e1"}, ...]}
+// with Content-Type application/json, to the collector's address. Any 2xx
+// answer means the collector has the batch; anything else (no connection, a
+// timeout, an error status) leaves the batch in the queue for the worker to
+// offer again after a pause. The ids let the collector drop a batch it sees
+// twice (its answer to the first try was lost).
+//
+// The collector key, when one is set, goes in an "Authorization: Bearer"
+// header; it is never written to the log or to the queue.
+#include "engine/analytics/CollectorAddress.h"
+#include "engine/analytics/EventSink.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Client;
+}
+
+namespace ish {
+
+struct UploadTiming {
+    std::chrono::milliseconds connect_timeout{2000};
+    std::chrono::milliseconds read_timeout{5000};   // waiting for the collector's answer
+    std::chrono::milliseconds write_timeout{5000};
+};
+
+class HttpBatchUploader final : public EventSink {
+public:
+    HttpBatchUploader(CollectorAddress address, std::string key, UploadTiming timing = {});
+    ~HttpBatchUploader() override;
+
+    [[nodiscard]] std::string cursor_name() const override { return "collector"; }
+    [[nodiscard]] std::string describe() const override { return "the collector at " + address_.shown(); }
+    [[nodiscard]] bool local() const override { return false; }
+    DeliveryResult deliver(std::span<const AnalyticsEvent> events) override;
+    void cancel() override;
+
+    // The request body for `events`.
+    [[nodiscard]] static std::string body_for(std::span<const AnalyticsEvent> events);
+
+private:
+    CollectorAddress address_;
+    std::string key_;
+    UploadTiming timing_;
+    std::mutex client_mutex_;
+    httplib::Client* in_flight_ = nullptr;  // the client of the request under way
+    bool cancelled_ = false;
+};
+
+}  // namespace ish

@@ -1,0 +1,247 @@
+// The durable analytics queue: order and per-sink cursors, what survives a
+// reopen and a killed process, a damaged or unusable file, and the event
+// file the delivery worker writes from it.
+#include "engine/analytics/Analytics.h"
+#include "engine/analytics/EventQueue.h"
+#include "engine/analytics/JsonLinesSink.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ish;
+
+namespace {
+
+std::filesystem::path fresh_dir(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ish_queue_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+AnalyticsEvent event(const std::string& id, const std::string& name) {
+    AnalyticsEvent e;
+    e.id = id;
+    e.name = name;
+    e.time = "2026-01-01T00:00:00.000Z";
+    e.session = "s";
+    return e;
+}
+
+std::vector<std::string> names_of(const std::vector<AnalyticsEvent>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(e.name);
+    return out;
+}
+
+// Ids of the lines of an event file.
+std::vector<std::string> ids_in(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line)["id"].get<std::string>());
+    return out;
+}
+
+TEST(EventQueue, EachSinkReadsInOrderFromItsOwnCursorAndRowsGoOnceAllHavePassed) {
+    const auto dir = fresh_dir("cursors");
+    const auto file = dir / EventQueue::kFileName;
+    {
+        EventQueue q(file);
+        ASSERT_TRUE(q.durable());
+        // Names are kept byte for byte: blanks, an empty name, bytes that are not UTF-8.
+        const std::vector<std::string> names = {"Play _", "", "Select_Level_0", "bad \xff", "Exit_No_"};
+        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_GT(q.append(event("id" + std::to_string(i), names[i])), 0);
+
+        const auto first = q.after_cursor("file", 3);
+        EXPECT_EQ(names_of(first), (std::vector<std::string>{"Play _", "", "Select_Level_0"}));
+        q.move_cursor("file", first.back().seq);
+        EXPECT_EQ(names_of(q.after_cursor("file", 10)), (std::vector<std::string>{"bad \xff", "Exit_No_"}));
+        // A sink that took nothing yet sees everything; a cursor never moves back.
+        EXPECT_EQ(q.pending("collector"), 5u);
+        q.move_cursor("collector", first[0].seq);
+        q.move_cursor("collector", 0);
+        EXPECT_EQ(q.pending("collector"), 4u);
+        EXPECT_EQ(q.pending("file"), 2u);
+
+        // Only rows every sink in use has passed go.
+        q.prune({"file", "collector"});
+        EXPECT_EQ(q.size(), 4u);
+        q.prune({"file"});
+        EXPECT_EQ(q.size(), 2u);
+    }
+    // Rows and cursors are on disk.
+    EventQueue reopened(file);
+    EXPECT_EQ(reopened.size(), 2u);
+    EXPECT_EQ(reopened.pending("file"), 2u);
+    EXPECT_EQ(names_of(reopened.after_cursor("collector", 10)), (std::vector<std::string>{"bad \xff", "Exit_No_"}));
+    EXPECT_EQ(reopened.take_problem(), "");
+    // An id is unique: the same one twice is refused, and the queue stays on disk.
+    EXPECT_GT(reopened.append(event("fresh", "x")), 0);
+    EXPECT_EQ(reopened.append(event("fresh", "y")), 0);
+    EXPECT_TRUE(reopened.durable());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EventQueue, ADamagedFileIsSetAsideAndAnUnusableOneLeavesTheQueueInMemory) {
+    const auto dir = fresh_dir("damaged");
+    const auto file = dir / EventQueue::kFileName;
+    std::ofstream(file, std::ios::binary) << std::string(8192, 'x');
+    {
+        EventQueue q(file);
+        EXPECT_TRUE(q.durable());
+        const std::string problem = q.take_problem();
+        EXPECT_NE(problem.find("damaged"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("set aside"), std::string::npos) << problem;
+        EXPECT_GT(q.append(event("a", "after")), 0);
+        EXPECT_EQ(q.size(), 1u);
+    }
+    std::size_t set_aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with(std::string(EventQueue::kFileName) + ".damaged-")) {
+            ++set_aside;
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), 8192u);  // kept as it was
+        }
+    }
+    EXPECT_EQ(set_aside, 1u);
+
+    // A folder that cannot exist (a plain file is in the way): the run's
+    // events are kept in memory and still flow.
+    std::ofstream(dir / "plain") << "x";
+    EventQueue memory(dir / "plain" / "sub" / EventQueue::kFileName);
+    EXPECT_FALSE(memory.durable());
+    EXPECT_NE(memory.take_problem().find("kept in memory"), std::string::npos);
+    EXPECT_GT(memory.append(event("m", "GP_Fail_3")), 0);
+    EXPECT_EQ(names_of(memory.after_cursor("file", 5)), (std::vector<std::string>{"GP_Fail_3"}));
+    std::filesystem::remove_all(dir);
+}
+
+// Events and their lines in the event file, written from the worker: the file
+// has every event once the engine is gone, with its id.
+TEST(AnalyticsDelivery, TheEventFileGetsEveryEventWithItsIdByShutdown) {
+    const auto dir = fresh_dir("file");
+    std::vector<std::string> ids;
+    {
+        Engine engine(EngineConfig{"assets", dir, true, 1});
+        Analytics& analytics = Analytics::current();
+        for (int i = 0; i < 250; ++i) analytics.log_event("GP_Pause_" + std::to_string(i));
+        for (int i = 1; i <= 250; ++i) ids.push_back(analytics.session_id() + "-" + std::to_string(i));
+        EXPECT_EQ(analytics.sent().size(), 250u);
+    }
+    EXPECT_EQ(ids_in(dir / JsonLinesSink::kFileName), ids);
+    // Delivered to every sink in use: nothing is left queued.
+    EventQueue q(dir / EventQueue::kFileName);
+    EXPECT_EQ(q.size(), 0u);
+    std::filesystem::remove_all(dir);
+}
+
+// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
+int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// A run sends events while its collector is down and is killed (SIGKILL, no
+// chance to clean up) before it could upload them; the next run on the same
+// data folder uploads every one of them, each once.
+TEST(AnalyticsDelivery, EventsQueuedBeforeAKillReachTheCollectorInTheNextRun) {
+    const auto dir = fresh_dir("killed");
+    const int port = free_port();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/events";
+    constexpr int kEvents = 40;
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::string session;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child: its collector is down, so every event waits in the queue.
+        ::close(ready[0]);
+        {
+            Engine engine(EngineConfig{"assets", dir, true, 1});
+            Analytics& analytics = Analytics::current();
+            std::string problem;
+            if (!analytics.set_collector(url, problem)) ::_exit(3);
+            for (int i = 0; i < kEvents; ++i) analytics.log_event("Select_Level_" + std::to_string(i));
+            const std::string s = analytics.session_id();
+            if (::write(ready[1], s.data(), s.size()) != static_cast<ssize_t>(s.size())) ::_exit(4);
+            for (;;) {
+                engine.step(1.0 / 60.0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    ::close(ready[1]);
+    char buffer[64] = {};
+    const ssize_t got = ::read(ready[0], buffer, 32);
+    ::close(ready[0]);
+    ASSERT_EQ(got, 32) << "the child did not get its events queued";
+    session.assign(buffer, 32);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // The collector is up now.
+    std::mutex mutex;
+    std::vector<std::string> received;
+    httplib::Server server;
+    server.Post("/events", [&](const httplib::Request& req, httplib::Response& res) {
+        const auto body = nlohmann::json::parse(req.body);
+        std::lock_guard lock(mutex);
+        for (const auto& e : body["events"]) received.push_back(e["id"].get<std::string>());
+        res.status = 200;
+    });
+    ASSERT_TRUE(server.bind_to_port("127.0.0.1", port));
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    {
+        Engine engine(EngineConfig{"assets", dir, true, 1});
+        Analytics& analytics = Analytics::current();
+        std::string problem;
+        ASSERT_TRUE(analytics.set_collector(url, problem)) << problem;
+        engine.step(1.0 / 60.0);  // the first frame takes up what the killed run left
+        EXPECT_TRUE(analytics.wait_until_delivered(std::chrono::seconds(10)));
+        EXPECT_EQ(analytics.waiting_for_collector(), 0u);
+    }
+    server.stop();
+    serving.join();
+
+    std::vector<std::string> expected;
+    for (int i = 1; i <= kEvents; ++i) expected.push_back(session + "-" + std::to_string(i));
+    EXPECT_EQ(received, expected);  // all of them, in order, none twice
+    // The event file has them too (some may have been written before the
+    // kill, and a line written just as it came may be there twice, same id).
+    const auto in_file = ids_in(dir / JsonLinesSink::kFileName);
+    EXPECT_EQ(std::set<std::string>(in_file.begin(), in_file.end()), std::set<std::string>(expected.begin(), expected.end()));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
