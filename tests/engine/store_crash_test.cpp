@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -98,6 +99,15 @@ TEST(StoreCrash, EveryReportedWriteSurvivesSigkill) {
             write_until_killed(path, sync, fds[1]);
         }
         ::close(fds[1]);
+        // On a loaded machine a child may take longer to start than the
+        // whole delay; most kills therefore wait for the child's first
+        // reported write (without taking it from the pipe) before the random
+        // delay, and every fourth counts from the fork, so some land while the
+        // file is still being opened or created.
+        if (kill % 4 != 0) {
+            pollfd ready{fds[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&ready, 1, 10000), 1) << "the child never reported a write";
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
