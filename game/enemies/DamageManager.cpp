@@ -1,0 +1,31 @@
+#include "game/enemies/DamageManager.h"
+
+#include "engine/core/Engine.h"
+#include "game/mission/GameDialogs.h"
+#include "game/mission/SceneAccess.h"
+#include "game/player/RocketColisionChecker.h"
+
+ISH_REGISTER_TYPE(DamageManager) { DamageManager::describe(t); }
+
+namespace {
+constexpr double kPlayerRemoval = 1.5;  // seconds of game time
+}
+
+void DamageManager::on_enable() {
+    const ish::SceneObject& o = object();
+    if (o.compare_tag("Player")) HP = 3000;
+    else if (o.compare_tag("tank") || o.compare_tag("Enemy")) HP = 100;
+    checkonetime = true;
+}
+
+void DamageManager::Dead() {
+    checkonetime = false;
+    ish::SceneObject& self = object();
+    if (self.compare_tag("Player")) {
+        ish::Engine::current().destroy(self, kPlayerRemoval);
+        mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").Dia_Failed();
+        return;
+    }
+    mission::on_tagged<RocketColisionChecker>("controls", "RocketColisionChecker")
+        .show_damgaecar(ish::Ref<ish::SceneObject>(&self));
+}

@@ -1,0 +1,19 @@
+#include "game/enemies/DamageManager1.h"
+
+#include "game/mission/SceneAccess.h"
+#include "game/player/RocketColisionChecker.h"
+
+ISH_REGISTER_TYPE(DamageManager1) { DamageManager1::describe(t); }
+
+void DamageManager1::on_enable() {
+    HP = 100;
+    checkonetime = true;
+}
+
+void DamageManager1::Dead() {
+    checkonetime = false;
+    ish::SceneObject& self = object();
+    mission::on_tagged<RocketColisionChecker>("controls", "RocketColisionChecker")
+        .show_damgaecar(ish::Ref<ish::SceneObject>(&self));
+    self.set_active(false);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Distance tests that give exactly what comparing the straight-line distance
+// (a square root) would give, but take the square root only for distances
+// within a hair of the limit. The enemies run them for every target every
+// frame.
+#include "engine/core/Transform.h"
+
+#include <glm/glm.hpp>
+
+#include <cmath>
+
+namespace enemies {
+
+// A root object's world position is its local one, read without a call.
+[[nodiscard]] inline glm::vec3 world_position(const ish::Transform& t) {
+    return t.parent() == nullptr ? t.local_position() : t.position();
+}
+
+// The squared straight-line distance between a and b.
+[[nodiscard]] inline float distance_squared(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d);
+}
+
+// sqrt(d2) < limit, for d2 a squared distance and limit >= 0.
+[[nodiscard]] inline bool closer_than(float d2, float limit) {
+    const float l2 = limit * limit;
+    const float margin = l2 * 1e-5f;
+    if (d2 < l2 - margin) return true;
+    if (d2 > l2 + margin) return false;
+    return std::sqrt(d2) < limit;
+}
+
+// sqrt(d2) > limit, for d2 a squared distance and limit >= 0.
+[[nodiscard]] inline bool farther_than(float d2, float limit) {
+    const float l2 = limit * limit;
+    const float margin = l2 * 1e-5f;
+    if (d2 > l2 + margin) return true;
+    if (d2 < l2 - margin) return false;
+    return std::sqrt(d2) > limit;
+}
+
+}  // namespace enemies

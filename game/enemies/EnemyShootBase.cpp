@@ -1,0 +1,46 @@
+#include "game/enemies/EnemyShootBase.h"
+
+#include "engine/core/Engine.h"
+#include "game/enemies/Distance.h"
+#include "game/enemies/WeaponController1.h"
+
+#include <limits>
+
+EnemyShootBase::Sight EnemyShootBase::look() const {
+    Sight s;
+    const glm::vec3 here = enemies::world_position(object().transform());
+    for (std::size_t i = 0; i < 3; ++i) {
+        ish::SceneObject* o = i < Target.size() ? Target[i].get() : nullptr;
+        s.object[i] = o;
+        s.live[i] = o != nullptr && o->active_in_hierarchy();
+        // Every rule reads the distance of live entries only.
+        s.distance2[i] = s.live[i] ? enemies::distance_squared(here, enemies::world_position(o->transform()))
+                                   : std::numeric_limits<float>::infinity();
+    }
+    return s;
+}
+
+ish::WaypointFollower& EnemyShootBase::follower() {
+    if (ish::WaypointFollower* f = follower_.get()) return *f;
+    ish::WaypointFollower* f = object().get_component<ish::WaypointFollower>();
+    if (f == nullptr) throw ish::MissingReference("path follower on \"" + object().name + "\"");
+    follower_ = ish::Ref<ish::WaypointFollower>(f);
+    return *f;
+}
+
+void EnemyShootBase::face(ish::SceneObject& part, const ish::SceneObject& target) {
+    const glm::vec3 to = target.transform().position();
+    if (glm::distance(part.transform().position(), to) > 1e-5f) part.transform().look_at(to);
+}
+
+void EnemyShootBase::Die() {
+    if (dead_) return;
+    dead_ = true;
+    ish::Engine& engine = ish::Engine::current();
+    if (ish::SceneObject* gun = shoot.get()) engine.destroy(*gun);
+    if (ish::WaypointFollower* f = object().get_component<ish::WaypointFollower>()) f->Pause();
+    for (WeaponController1* w : object().get_components_in_children<WeaponController1>(true)) w->set_enabled(false);
+    // Falls onto its back.
+    transform().rotate(glm::vec3(-90.0f, 0.0f, 0.0f), ish::Space::Self);
+    engine.destroy(object(), 5.0);
+}

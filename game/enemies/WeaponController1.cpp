@@ -1,0 +1,44 @@
+#include "game/enemies/WeaponController1.h"
+
+#include "engine/core/Log.h"
+#include "game/enemies/Distance.h"
+#include "kits/weapons/WeaponLauncher.h"
+
+#include <glm/glm.hpp>
+
+ISH_REGISTER_TYPE(WeaponController1) { WeaponController1::describe(t); }
+
+void WeaponController1::update() {
+    const glm::vec3 here = enemies::world_position(object().transform());
+    const float range = static_cast<float>(Range);
+    const std::size_t n = target.size() < 3 ? target.size() : 3;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ish::SceneObject* o = target[i].get();
+        if (o == nullptr || !o->active_in_hierarchy()) continue;
+        if (!enemies::closer_than(enemies::distance_squared(here, enemies::world_position(o->transform())), range)) continue;
+        if (i == 2) ish::log("shoooot");
+        invoke("Weapon", 1.0);
+        ++queued_;
+    }
+}
+
+void WeaponController1::Weapon() { LaunchWeapon(); }
+
+void WeaponController1::LaunchWeapon() {
+    if (CurrentWeapon < 0 || CurrentWeapon >= static_cast<int>(WeaponLists.size())) return;
+    ish::SceneObject* weapon = WeaponLists[static_cast<std::size_t>(CurrentWeapon)].get();
+    if (weapon == nullptr) return;
+    // The launcher of the weapon last fired is kept: guns fire many times a second.
+    ish::WeaponLauncher* launcher = launcher_.get();
+    if (launcher == nullptr || &launcher->object() != weapon) {
+        launcher = weapon->get_component<ish::WeaponLauncher>();
+        if (launcher == nullptr) throw ish::MissingReference("WeaponLauncher on \"" + weapon->name + "\"");
+        launcher_ = ish::Ref<ish::WeaponLauncher>(launcher);
+    }
+    launcher->fire();
+}
+
+void WeaponController1::LaunchWeapon(int index) {
+    CurrentWeapon = index;
+    LaunchWeapon();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// An enemy's gun: fires the weapon launcher of its current weapon while a
+// target is in range.
+//
+// Every frame, for each of target entries 0, 1, 2 that is live (active in the
+// scene) and closer to this object than `Range`, one delayed call of `Weapon`
+// is queued for 1 second of game time later ("shoooot" is logged first for
+// entry 2). Queued calls are neither merged nor cancelled, so a target kept
+// in range queues one call a frame and the launcher's own fire interval sets
+// the real rate of fire: shots start about 1 s after a target comes into
+// range and go on for about 1 s after it leaves. An entry that is missing
+// (short array, empty slot, destroyed object) counts as not live.
+//
+// Operations by name: "Weapon", "LaunchWeapon", and "LaunchWeapon(int)" for
+// the overload that first selects the weapon.
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+#include "kits/weapons/WeaponLauncher.h"
+
+#include <cstdint>
+#include <vector>
+
+class WeaponController1 : public ish::Component {
+public:
+    std::vector<ish::Ref<ish::SceneObject>> WeaponLists;  // each entry carries a WeaponLauncher
+    int CurrentWeapon = 0;
+    std::vector<ish::Ref<ish::SceneObject>> target;      // entries 0..2 are read
+    int Range = 55;                                       // world units
+
+    // Fires the current weapon: the same as LaunchWeapon().
+    void Weapon();
+    // Fires the launcher on WeaponLists[CurrentWeapon] when that index is in
+    // the list and its entry is set; otherwise does nothing.
+    void LaunchWeapon();
+    // Selects weapon `index` (kept even when out of range), then as LaunchWeapon().
+    void LaunchWeapon(int index);
+
+    // Delayed Weapon calls this gun has queued so far.
+    [[nodiscard]] int64_t queued_calls() const { return queued_; }
+
+    void update() override;
+
+    template <typename T>
+    static void describe(ish::TypeBuilder<T>& t) {
+        t.field("WeaponLists", &WeaponController1::WeaponLists);
+        t.field("CurrentWeapon", &WeaponController1::CurrentWeapon);
+        t.field("target", &WeaponController1::target);
+        t.field("Range", &WeaponController1::Range);
+        t.op("Weapon", &WeaponController1::Weapon);
+        t.op("LaunchWeapon", static_cast<void (WeaponController1::*)()>(&WeaponController1::LaunchWeapon));
+        t.op("LaunchWeapon(int)", static_cast<void (WeaponController1::*)(int)>(&WeaponController1::LaunchWeapon));
+    }
+
+private:
+    int64_t queued_ = 0;
+    ish::Ref<ish::WeaponLauncher> launcher_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Flies its object along its own forward axis at `Speed` world units per
+// second of game time and removes it `Lifetime` seconds after it was spawned.
+// With a `Target` (set by a homing launcher) it turns toward the target by at
+// most `TurnSpeed` degrees per second before each step; a target that is gone
+// or inactive is dropped and the projectile flies straight on.
+//
+// Scene file (defaults shown):
+//   {"type": "ProjectileMover", "Speed": 40, "Lifetime": 5, "Target": null, "TurnSpeed": 120}
+// A Lifetime of 0 or less keeps the projectile until something else removes it.
+// A projectile with a dynamic rigid body (usually without gravity) flies by
+// its body's velocity, set along its heading when it is spawned and every
+// frame, so that the physics stops it where it hits; without one (or with a
+// kinematic one) it is moved along directly. A Speed of 0 or less leaves the
+// motion to whoever launched it (the mover then only steers and times out).
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+namespace ish {
+
+class RigidBody;
+
+class ProjectileMover : public Component {
+public:
+    float Speed = 40.0f;      // world units per second
+    float Lifetime = 5.0f;    // seconds of game time
+    Ref<SceneObject> Target;  // homing target, or none
+    float TurnSpeed = 120.0f; // degrees per second
+
+    // Game time at which the projectile was spawned.
+    [[nodiscard]] double born() const { return born_; }
+
+    void awake() override;
+    void update() override;
+
+    template <typename T>
+    static void describe(TypeBuilder<T>& t) {
+        t.field("Speed", &ProjectileMover::Speed);
+        t.field("Lifetime", &ProjectileMover::Lifetime);
+        t.field("Target", &ProjectileMover::Target);
+        t.field("TurnSpeed", &ProjectileMover::TurnSpeed);
+    }
+
+private:
+    void steer(double dt);
+    double born_ = 0.0;
+    Ref<RigidBody> body_;
+};
+
+}  // namespace ish
