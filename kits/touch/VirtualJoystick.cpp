@@ -90,6 +90,14 @@ glm::vec2 VirtualJoystick::key_axes(bool& any) const {
     return shaped(a);
 }
 
+glm::vec2 VirtualJoystick::axes() const {
+    if (!is_active_and_enabled()) return glm::vec2(0.0f);
+    // A finger wins over the keys.
+    if (touch_id_ >= 0) return touch_axes_;
+    bool keys = false;
+    return key_axes(keys);
+}
+
 void VirtualJoystick::update() {
     bool keys = false;
     const glm::vec2 from_keys = key_axes(keys);
@@ -99,7 +107,6 @@ void VirtualJoystick::update() {
         return;
     }
     held_ = true;
-    // A finger wins over the keys.
     axes_ = touching ? touch_axes_ : from_keys;
     place_knob();
     raise(moved(), JoystickEvent{name(), axes_});

@@ -91,8 +91,12 @@ public:
 
     // ---- State --------------------------------------------------------------------
     [[nodiscard]] const std::string& name() const;
-    [[nodiscard]] glm::vec2 axes() const { return axes_; }
-    // Held by a finger or by keys.
+    // The stick as it stands now: the finger's axes while one holds it, else
+    // those of the keys and the controller; (0, 0) while the joystick is
+    // hidden. Read live, so every reader in a frame sees the same stick
+    // whether it runs before or after the joystick's own frame hook.
+    [[nodiscard]] glm::vec2 axes() const;
+    // Held by a finger or by keys (as of the joystick's last frame hook).
     [[nodiscard]] bool held() const { return held_; }
     // The object the stick moves now (see above), or nullptr.
     [[nodiscard]] SceneObject* controlled_object() const;
@@ -139,7 +143,7 @@ private:
 
     int touch_id_ = -1;           // the finger holding it, -1 when none
     glm::vec2 touch_axes_{0.0f};  // axes of that finger
-    glm::vec2 axes_{0.0f};
+    glm::vec2 axes_{0.0f};        // as of the last frame hook (the knob and the events)
     bool held_ = false;
 };
 

@@ -1,0 +1,17 @@
+#include "kits/vehicles/VehicleController.h"
+
+#include "engine/core/Engine.h"
+
+namespace ish {
+
+ISH_REGISTER_TYPE(VehicleController) {
+    t.field("panel", &VehicleController::panel);
+    ArcadeVehicle::describe(t);
+}
+
+const DrivePanel* VehicleController::current_panel() const {
+    if (const VehiclePanel* p = panel.get()) return p;
+    return Engine::current().find_object_of_type<VehiclePanel>();
+}
+
+}  // namespace ish
