@@ -1,0 +1,32 @@
+#include "game/player/RobotMaterial.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
+#include "game/player/ColourSkin.h"
+
+#include <string>
+
+ISH_REGISTER_TYPE(RobotMaterial) {
+    t.field("materials", &RobotMaterial::materials);
+    t.field("Yellow", &RobotMaterial::Yellow);
+    t.field("Red", &RobotMaterial::Red);
+    t.field("Green", &RobotMaterial::Green);
+    t.field("blue", &RobotMaterial::blue);
+    t.field("head1", &RobotMaterial::head1);
+    t.field("king", &RobotMaterial::king);
+    t.field("hand", &RobotMaterial::hand);
+}
+
+void RobotMaterial::start() {
+    const int colour = ish::Engine::current().store().get_int("Robot");
+    ish::log("Robot = " + std::to_string(colour));
+    const auto* set = player::skin_for(colour, {&Yellow, &Red, &Green});
+    if (set == nullptr) return;
+    player::dress(head1, *set);
+    // The extra parts run the other way: colour 0 shows king[2].
+    const int part = 2 - colour;
+    const std::string what = "king[" + std::to_string(part) + "]";
+    if (part >= static_cast<int>(king.size())) throw ish::MissingReference(what);
+    king[static_cast<std::size_t>(part)].require(what).set_active(true);
+}
