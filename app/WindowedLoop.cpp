@@ -51,7 +51,7 @@ RunEnd WindowedLoop::run(std::string& message) {
         if (renderer->minimised()) {
             // Nobody sees the game: no frames, and the wait is not handed to
             // the game as frame time once the window is back.
-            renderer->wait_while_minimised();
+            renderer->wait_while_minimised([this] { return interrupt_ != nullptr && interrupt_->load(); });
             pacer.reset();
             continue;
         }

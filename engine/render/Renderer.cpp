@@ -176,10 +176,10 @@ bool Renderer::screenshot(const std::filesystem::path& file) {
     return true;
 }
 
-double Renderer::wait_while_minimised() {
+double Renderer::wait_while_minimised(const std::function<bool()>& stop) {
     if (!window_) return 0.0;
     const auto start = std::chrono::steady_clock::now();
-    while (window_->minimised() && !quit_requested_ && !engine_.platform().quit_requested) {
+    while (window_->minimised() && !quit_requested_ && !engine_.platform().quit_requested && !(stop && stop())) {
         SDL_WaitEventTimeout(nullptr, 100);
         SDL_PumpEvents();
         // Only window and quit events are taken here; input waits in the

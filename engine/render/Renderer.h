@@ -29,6 +29,7 @@
 #include "engine/render/WorldFrame.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ public:
     [[nodiscard]] bool minimised() const;
     // Blocks while the window is minimised (events keep being handled) and
     // returns the seconds waited, so the loop can leave them out of the next
-    // frame: the game clock does not run while nobody sees the game.
-    double wait_while_minimised();
+    // frame: the game clock does not run while nobody sees the game. Also
+    // returns once `stop` (looked at about ten times a second) says so.
+    double wait_while_minimised(const std::function<bool()>& stop = {});
     // Presents at the end of every frame drawn (default). A caller that turns
     // it off presents itself with present().
     bool auto_present = true;
