@@ -35,9 +35,9 @@ DriveInput ArcadeVehicle::drive_input() const {
 void ArcadeVehicle::fixed_update() {
     if (!can_control) return;
     auto* body = get_component<RigidBody>();
-    if (body == nullptr || body->is_kinematic) {
+    if (body == nullptr || body->is_kinematic || !body->use_gravity) {
         if (body == nullptr && !warned_) log(object().name + ": a vehicle controller needs a RigidBody to drive");
-        warned_ = true;
+        warned_ = body == nullptr;
         return;
     }
     const float dt = static_cast<float>(Engine::current().clock.fixed_step);

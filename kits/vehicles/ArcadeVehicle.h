@@ -5,7 +5,9 @@
 // plane from the driver's input and turns the body about the world vertical
 // axis; the vertical velocity is left to gravity and contacts, and the body
 // is kept upright (no pitch or roll). Not driving, it leaves the body to
-// physics. An object without a rigid body is not driven (one log line).
+// physics. A kinematic body and one flying with its gravity switched off are
+// not driven either; an object without a rigid body is not driven (one log
+// line).
 //
 // Units: world units, seconds, degrees. Fields (defaults shown):
 //   "can_control", "top_speed": 28, "reverse_speed": 8, "acceleration": 14,

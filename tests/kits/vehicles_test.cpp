@@ -209,6 +209,7 @@ TEST_F(VehicleTest, NoDrivingWithoutControlSwitchedOffOrFrozen) {
         {"can_control off", [](VehicleController& c, RigidBody&) { c.set_can_control(false); }},
         {"controller disabled", [](VehicleController& c, RigidBody&) { c.set_enabled(false); }},
         {"body kinematic", [](VehicleController&, RigidBody& b) { b.set_kinematic(true); }},
+        {"flying without gravity", [](VehicleController&, RigidBody& b) { b.set_use_gravity(false); }},
     };
     input().push_key("w", true);
     frame();
@@ -224,6 +225,7 @@ TEST_F(VehicleTest, NoDrivingWithoutControlSwitchedOffOrFrozen) {
         car().set_can_control(true);
         car().set_enabled(true);
         body.set_kinematic(false);
+        body.set_use_gravity(true);
         body.set_velocity(glm::vec3(0.0f));
         run(0.2);
         body.set_velocity(glm::vec3(0.0f));
