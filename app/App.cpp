@@ -1,10 +1,14 @@
 #include "app/App.h"
 
+#include "app/Autoplay.h"
+#include "app/Bench.h"
 #include "app/CommandLine.h"
+#include "app/DesktopControls.h"
 #include "app/HeadlessLoop.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/Settings.h"
 #include "app/WindowedLoop.h"
 
 #include "engine/core/Engine.h"
@@ -104,6 +108,10 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "ironshift: " << parsed.error << "\n" << "Run with --help for the options.\n";
         return kExitUsage;
     }
+    if (parsed.version) {
+        out << CommandLine::version_text();
+        return kExitOk;
+    }
 
     // The script first: its "# args:" line may add to the command line, and
     // a script with a bad line is not started at all.
@@ -134,7 +142,12 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
             }
         }
     }
-    const AppOptions& o = parsed.options;
+    // A copy: the settings file fills in the window options not given.
+    AppOptions o = parsed.options;
+    if (o.bench && o.script) {
+        err << "ironshift: --bench runs on its own: leave out --script\n";
+        return kExitUsage;
+    }
 
     // Without --headless the game runs in a window (WindowedLoop.h); a
     // scripted run draws its fixed-step frames there too.
@@ -161,6 +174,18 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
         err << fmt::format("ironshift: {}{}: cannot use it as the data folder{}\n", o.data_dir ? "--data-dir " : "",
                            data_dir.string(), ec ? ": " + ec.message() : std::string());
         return kExitUsage;
+    }
+    if (o.bench) return Bench::run(o, assets, data_dir, out, err);
+
+    // The player's settings; a damaged file is named and the defaults stand in.
+    auto settings_file = std::make_unique<SettingsFile>(SettingsFile::in(data_dir));
+    std::vector<std::string> settings_problems;
+    const Settings settings = settings_file->load(settings_problems);
+    for (const std::string& problem : settings_problems) err << "ironshift: " << problem << "\n";
+    if (!o.headless) {
+        if (!o.width_given) o.width = settings.window_width;
+        if (!o.height_given) o.height = settings.window_height;
+        if (!o.fullscreen_given) o.fullscreen = settings.fullscreen;
     }
 
     LogFileGuard log_guard;
@@ -194,6 +219,8 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
         input->set_screen_size({static_cast<float>(o.width), static_cast<float>(o.height)});
     }
     if (o.level) GlobalScripts::CurrLevelIndex = *o.level;
+    DesktopControls::install(*engine, settings, std::move(settings_file), assets / "icons" / "ironshift.png");
+    Autoplay* bot = o.autoplay ? &Autoplay::install(*engine, out, o.autoplay_levels) : nullptr;
 
     HeadlessLoop loop(*engine, o.dt, o.frames, o.seconds, interrupt);
     ScriptRunner runner(*engine, loop);
@@ -226,6 +253,12 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
     int code = exit_code_for(loop.end_reason());
+    if (bot != nullptr) {
+        out << bot->summary(*engine) << "\n";
+        out.flush();
+        // A bot that could not win what it was asked to counts as a failed run.
+        if (bot->gave_up() && code == kExitOk) code = kExitFailed;
+    }
     if (o.screenshot && !WindowedLoop::write_screenshot(*engine, *o.screenshot, message) && code == kExitOk) {
         code = kExitUsage;
     }
@@ -271,16 +304,38 @@ int App::run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitBroken;
 }
 
+std::vector<std::filesystem::path> App::asset_dir_candidates(const std::filesystem::path& program_dir) {
+#ifndef ISH_INSTALL_ASSET_DIR
+#define ISH_INSTALL_ASSET_DIR "/usr/local/share/ironshift"
+#endif
+    std::vector<std::filesystem::path> out;
+    if (!program_dir.empty()) {
+        out.push_back((program_dir / "assets").lexically_normal());
+        out.push_back((program_dir / ".." / "share" / "ironshift").lexically_normal());
+    }
+#ifndef ISH_BUILD_DIR
+#define ISH_BUILD_DIR ""
+#endif
+    // A program in its build tree plays the source tree's assets, even when
+    // an older game is installed; an installed one moved elsewhere still
+    // finds its install prefix.
+    const std::filesystem::path source = (std::filesystem::path(ISH_SOURCE_DIR) / "assets").lexically_normal();
+    const bool in_build_tree = !program_dir.empty() &&
+                               program_dir.lexically_normal() == std::filesystem::path(ISH_BUILD_DIR).lexically_normal();
+    if (in_build_tree) out.push_back(source);
+    out.emplace_back(std::filesystem::path(ISH_INSTALL_ASSET_DIR));
+    if (!in_build_tree) out.push_back(source);
+    return out;
+}
+
 std::filesystem::path App::default_asset_dir() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path dir = exe.parent_path();
-        for (const auto& candidate : {dir / "assets", dir / ".." / "share" / "ironshift" / "assets"}) {
-            if (std::filesystem::is_regular_file(candidate / "build.json", ec)) return candidate.lexically_normal();
-        }
+    const std::vector<std::filesystem::path> candidates = asset_dir_candidates(ec ? std::filesystem::path() : exe.parent_path());
+    for (const auto& candidate : candidates) {
+        if (std::filesystem::is_regular_file(candidate / "build.json", ec)) return candidate;
     }
-    return std::filesystem::path(ISH_SOURCE_DIR) / "assets";
+    return (std::filesystem::path(ISH_SOURCE_DIR) / "assets").lexically_normal();
 }
 
 }  // namespace ish

@@ -30,10 +30,13 @@ public:
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::atomic<bool>* interrupt = nullptr);
 
-    // The asset folder when --assets is not given: "assets" beside the
-    // program, else ../share/ironshift/assets from it (an installed game), else
-    // the source tree's assets folder.
+    // The asset folder when --assets is not given: the first of
+    // asset_dir_candidates() that holds a build.json.
     [[nodiscard]] static std::filesystem::path default_asset_dir();
+    // Where the assets may be, in order: "assets" beside the program, the
+    // share/ironshift folder beside its bin folder (an installed game), the
+    // install prefix's share/ironshift, the source tree's assets.
+    [[nodiscard]] static std::vector<std::filesystem::path> asset_dir_candidates(const std::filesystem::path& program_dir);
 };
 
 }  // namespace ish

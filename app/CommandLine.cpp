@@ -36,8 +36,12 @@ bool parse_real(const std::string& text, double& out) {
 
 constexpr std::string_view kValueOptions[] = {"--scene", "--level", "--frames", "--seconds", "--dt",
                                               "--data-dir", "--assets", "--script", "--report", "--seed",
-                                              "--log", "--width", "--height", "--screenshot"};
-constexpr std::string_view kFlagOptions[] = {"--headless", "--fullscreen", "--help", "-h"};
+                                              "--log", "--width", "--height", "--screenshot",
+                                              "--autoplay-levels", "--bench", "--enemies"};
+constexpr std::string_view kFlagOptions[] = {"--headless", "--fullscreen", "--help", "-h", "--autoplay", "--version"};
+
+// The benchmarks --bench knows (Bench.h).
+constexpr std::string_view kBenchNames[] = {"level", "load", "arena"};
 
 bool is_option_name(std::string_view word) {
     const std::string_view name = word.substr(0, word.find('='));
@@ -75,7 +79,7 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
     std::string scene, level, frames, seconds, dt, data_dir, assets, script, report, seed, log, width, height,
-        screenshot;
+        screenshot, autoplay_levels, bench, enemies;
     app.add_flag("--headless", o.headless, "Run with no window, GPU or sound device");
     auto* scene_opt = app.add_option("--scene", scene, "First scene, by name or build index (default: build index 0)")
                          ->type_name("NAME|INDEX");
@@ -96,9 +100,20 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
     auto* width_opt = app.add_option("--width", width, "Window width in pixels (headless: the screen the UI lays out for)")
                          ->type_name("W");
     auto* height_opt = app.add_option("--height", height, "Window height in pixels")->type_name("H");
-    app.add_flag("--fullscreen", o.fullscreen, "Fullscreen window");
+    auto* fullscreen_opt = app.add_flag("--fullscreen", o.fullscreen, "Fullscreen window");
     auto* shot_opt = app.add_option("--screenshot", screenshot, "Save the last frame drawn as a PNG file")
                          ->type_name("FILE");
+    app.add_flag("--autoplay", o.autoplay,
+                 "A bot plays: through the menus to the highest open level, then each level in turn");
+    auto* levels_opt = app.add_option("--autoplay-levels", autoplay_levels,
+                                      "With --autoplay: end the run once the bot has won N levels")
+                           ->type_name("N");
+    auto* bench_opt = app.add_option("--bench", bench,
+                                     "Run a benchmark and print one line: level, load, or arena (with --enemies)")
+                          ->type_name("NAME");
+    auto* enemies_opt = app.add_option("--enemies", enemies, "--bench arena: the number of enemies (default 1000)")
+                            ->type_name("N");
+    app.add_flag("--version", result.version, "Print the version and exit");
 
     if (std::string missing = missing_value(args); !missing.empty()) {
         if (std::find(args.begin(), args.end(), "--help") == args.end() &&
@@ -171,7 +186,44 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
         *out = v;
     }
     if (text_option(shot_opt, screenshot, "--screenshot", "a file name")) o.screenshot = screenshot;
+    o.width_given = static_cast<bool>(*width_opt);
+    o.height_given = static_cast<bool>(*height_opt);
+    o.fullscreen_given = static_cast<bool>(*fullscreen_opt);
+    if (*levels_opt) {
+        int v = 0;
+        if (!parse_integer(autoplay_levels, v) || v < 1) {
+            fail(fmt::format("--autoplay-levels {}: must be a whole number, 1 or more", autoplay_levels));
+        }
+        o.autoplay_levels = v;
+        if (!o.autoplay) fail("--autoplay-levels: needs --autoplay");
+    }
+    if (*bench_opt) {
+        if (std::find(std::begin(kBenchNames), std::end(kBenchNames), bench) == std::end(kBenchNames)) {
+            fail(fmt::format("--bench {}: no such benchmark (level, load or arena)", bench));
+        }
+        o.bench = bench;
+    }
+    if (*enemies_opt) {
+        int v = 0;
+        if (!parse_integer(enemies, v) || v < 1 || v > 1000000) {
+            fail(fmt::format("--enemies {}: must be a whole number from 1 to 1000000", enemies));
+        }
+        o.enemies = v;
+        if (o.bench != "arena") fail("--enemies: only --bench arena takes it");
+    }
     return result;
+}
+
+std::string CommandLine::version_text() {
+#ifndef ISH_VERSION
+#define ISH_VERSION "0.0.0"
+#endif
+#ifdef NDEBUG
+    constexpr const char* kBuild = "release build";
+#else
+    constexpr const char* kBuild = "debug build";
+#endif
+    return fmt::format("ironshift {} ({})\n", ISH_VERSION, kBuild);
 }
 
 }  // namespace ish

@@ -3,6 +3,7 @@
 //   ironshift [--headless] [--scene NAME|INDEX] [--level N] [--frames N] [--seconds S] [--dt S]
 //             [--data-dir DIR] [--assets DIR] [--script FILE] [--report FILE|-] [--seed N] [--log FILE]
 //             [--width W] [--height H] [--fullscreen] [--screenshot FILE]
+//             [--autoplay] [--autoplay-levels N] [--bench NAME] [--enemies N] [--version]
 // A value given twice counts once, the last one winning: a script's "# args:"
 // line goes first and the real command line after it, so the command line
 // overrides what the script asks for.
@@ -31,14 +32,24 @@ struct AppOptions {
     int height = 720;
     bool fullscreen = false;
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
+    // Given on the command line (not defaults): the settings file fills in
+    // what was not given.
+    bool width_given = false;
+    bool height_given = false;
+    bool fullscreen_given = false;
+    bool autoplay = false;                  // the bot plays (Autoplay.h)
+    std::optional<int> autoplay_levels;     // the run ends once the bot has won this many levels
+    std::optional<std::string> bench;       // a whole-process benchmark (Bench.h) instead of a run
+    std::optional<int> enemies;             // --bench arena: enemy count
 };
 
 struct ParsedCommandLine {
     AppOptions options;
     bool help = false;      // --help: print `help_text` and exit 0
     std::string help_text;
+    bool version = false;   // --version: print version_text() and exit 0
     std::string error;      // not empty: the first problem, ready to print
-    [[nodiscard]] bool ok() const { return error.empty() && !help; }
+    [[nodiscard]] bool ok() const { return error.empty() && !help && !version; }
 };
 
 class CommandLine {
@@ -46,6 +57,8 @@ public:
     // Parses `args` (without the program's name). Bad values give an error
     // naming the option and the value; nothing throws.
     [[nodiscard]] static ParsedCommandLine parse(const std::vector<std::string>& args);
+    // "ironshift 0.1.0" and the build's type, one line each.
+    [[nodiscard]] static std::string version_text();
 };
 
 }  // namespace ish

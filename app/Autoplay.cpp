@@ -1,0 +1,387 @@
+#include "app/Autoplay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/Text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <ostream>
+
+namespace ish {
+namespace {
+
+// Frames between two taps, and after a scene appears before the first one:
+// a screen gets time to answer as it would for a person (about 0.2 s).
+constexpr uint64_t kTapGap = 12;
+constexpr uint64_t kSettleFrames = 15;
+// Frames a result dialog stays up before the bot presses on.
+constexpr uint64_t kResultPause = 45;
+
+// Tags of the targets a level counts.
+constexpr std::string_view kCountedTags[] = {"Enemy", "tank", "tank1", "tank2", "tank3"};
+// The player's forms, by object name.
+constexpr std::string_view kForms[] = {"robot", "leopard", "car", "truck", "bike", "helicopter", "plane"};
+
+// Driving (world units, degrees, game seconds).
+constexpr float kStandOff = 14.0f;      // close enough: stop walking
+constexpr float kFireRange = 48.0f;     // far enough to fire from
+constexpr float kTurnFull = 25.0f;      // heading error that gets full stick
+constexpr float kWalkCone = 40.0f;      // walk only when the target is this close to ahead
+constexpr float kAimCone = 6.0f;        // fire when lined up this well (or the target's width allows)
+constexpr double kRocketGap = 0.8;
+constexpr double kGunGap = 0.3;
+constexpr double kIdleShotGap = 4.0;
+constexpr double kRetargetGap = 1.0;
+constexpr double kBlockedCheck = 1.5;   // seconds of walking between progress checks
+constexpr float kBlockedDistance = 1.0f;  // moved less than this while walking: blocked
+constexpr double kHopClimb = 2.4;       // seconds of climbing before landing again
+
+float wrap_degrees(float a) {
+    while (a > 180.0f) a -= 360.0f;
+    while (a < -180.0f) a += 360.0f;
+    return a;
+}
+
+bool is_counted(const SceneObject& o) {
+    for (std::string_view tag : kCountedTags) {
+        if (o.compare_tag(tag)) return true;
+    }
+    return false;
+}
+
+bool live(const SceneObject* o) { return o != nullptr && !o->destroy_pending() && o->active_in_hierarchy(); }
+
+// The lock overlay of a level or group button is its first child.
+bool locked(const SceneObject& button) {
+    const auto& children = button.transform().children();
+    return !children.empty() && children.front()->object().active_self();
+}
+
+SceneObject* active_named(Engine& engine, std::string_view name) {
+    SceneObject* o = engine.find(name);
+    return live(o) ? o : nullptr;
+}
+
+}  // namespace
+
+Autoplay& Autoplay::install(Engine& engine, std::ostream& out, std::optional<int> levels_to_win) {
+    SceneObject& holder = engine.create_object("Ironshift Autoplay");
+    engine.keep_across_scenes(holder);
+    auto& bot = holder.add_component<Autoplay>();
+    bot.out_ = &out;
+    bot.levels_to_win_ = levels_to_win;
+    // ISH_AUTOPLAY_TRACE=1: what the bot sees and does, twice a second, on standard error.
+    bot.trace_ = std::getenv("ISH_AUTOPLAY_TRACE") != nullptr;
+    return bot;
+}
+
+int Autoplay::levels_won() const {
+    return static_cast<int>(std::count_if(results_.begin(), results_.end(), [](const LevelResult& r) { return r.won; }));
+}
+
+std::string Autoplay::summary(Engine& engine) const {
+    double seconds = 0.0;
+    for (const LevelResult& r : results_) seconds += r.game_seconds;
+    std::string wanted = levels_to_win_ ? fmt::format(" of {}", *levels_to_win_) : std::string();
+    SettingsStore& store = engine.store();
+    return fmt::format(
+        "autoplay: won {}{} level{} in {} tr{}, {:.1f} s of game time{}; saved progress: Tank1={} Tank2={} "
+        "LevelOpen={}",
+        levels_won(), wanted, levels_won() == 1 && !levels_to_win_ ? "" : "s", results_.size(),
+        results_.size() == 1 ? "y" : "ies", seconds, gave_up_ ? fmt::format(" (gave up at level {})", level_) : "",
+        store.get_int("Tank1"), store.get_int("Tank2"), store.get_int("LevelOpen"));
+}
+
+void Autoplay::say(const std::string& line) {
+    if (out_ == nullptr) return;
+    *out_ << line << "\n";
+    out_->flush();
+}
+
+bool Autoplay::ready_to_tap(const Engine& engine) const {
+    return engine.frame() >= scene_frame_ + kSettleFrames && (!tapped_once_ || engine.frame() >= last_tap_frame_ + kTapGap);
+}
+
+bool Autoplay::tap(Engine& engine, const char* name) {
+    SceneObject* element = Fingers::find_ui(engine, name);
+    if (element == nullptr || !fingers_.tap(engine, *element)) return false;
+    last_tap_frame_ = engine.frame();
+    tapped_once_ = true;
+    return true;
+}
+
+void Autoplay::update() {
+    Engine& engine = Engine::current();
+    // A restart reloads the same scene: count loads, not names.
+    const std::string scene = fmt::format("{}#{}", engine.scenes().current_name(), engine.scenes().loads());
+    if (scene != scene_) {
+        scene_ = scene;
+        scene_frame_ = engine.frame();
+        tapped_once_ = false;
+        fingers_.forget_all();
+        target_.reset();
+        progress_seen_.clear();
+        hop_until_ = 0.0;
+        flying_ = false;
+        phase_ = engine.find_any("SuccessDialog") != nullptr ? Phase::Briefing : Phase::Menus;
+    }
+    if (finished_) return;
+    if (phase_ == Phase::Menus) {
+        menus(engine, engine.scenes().current_name());
+    } else {
+        level(engine);
+    }
+}
+
+void Autoplay::menus(Engine& engine, const std::string& /*scene*/) {
+    if (!ready_to_tap(engine)) return;
+    // What a player sees decides, not the scene's name: the first of these
+    // that is on screen is the next step toward a level.
+    if (active_named(engine, "Loading") != nullptr) return;  // a level is on its way
+    for (const char* step : {"ConsentOkButton", "PrivacyAcceptButton", "PrivacyNoticeCloseButton"}) {
+        if (tap(engine, step)) return;
+    }
+    if (active_named(engine, "ExitDialog") != nullptr) {
+        tap(engine, "NoButton");
+        return;
+    }
+    for (const char* step : {"ContinueButton", "PlayButton", "SelectButton"}) {
+        if (tap(engine, step)) return;
+    }
+    // The highest open mission group, then its highest open level.
+    for (const char* group : {"Group3Button", "Group2Button", "Group1Button"}) {
+        SceneObject* button = active_named(engine, group);
+        if (button != nullptr && !locked(*button)) {
+            tap(engine, group);
+            return;
+        }
+    }
+    for (int n = 10; n >= 1; --n) {
+        const std::string name = fmt::format("Level{}Button", n);
+        SceneObject* button = active_named(engine, name);
+        if (button != nullptr && !locked(*button)) {
+            tap(engine, name.c_str());
+            return;
+        }
+    }
+    // A screen off the way (the selection's side screen): back.
+    tap(engine, "BackButton");
+}
+
+int Autoplay::level_number(Engine& engine) const {
+    if (SceneObject* o = engine.find_any("LevelText")) {
+        if (const Text* text = o->get_component<Text>()) {
+            const std::string shown = text->plain_text();
+            const auto space = shown.rfind(' ');
+            int n = 0;
+            if (space != std::string::npos) {
+                const char* first = shown.data() + space + 1;
+                const char* last = shown.data() + shown.size();
+                if (std::from_chars(first, last, n).ec == std::errc() && n > 0) return n;
+            }
+        }
+    }
+    return 0;
+}
+
+void Autoplay::result(Engine& engine, bool won, const std::string& reason) {
+    LevelResult r;
+    r.level = level_;
+    r.won = won;
+    r.reason = reason;
+    r.game_seconds = engine.clock.time - level_start_time_;
+    results_.push_back(r);
+    if (won) {
+        say(fmt::format("level {}: won in {:.1f} s of game time", level_, r.game_seconds));
+        tries_ = 0;
+        if (levels_to_win_ && levels_won() >= *levels_to_win_) finished_ = true;
+    } else {
+        say(fmt::format("level {}: failed ({})", level_, reason));
+        if (tries_ >= kMaxTries) {
+            gave_up_ = true;
+            finished_ = true;
+        }
+    }
+    fingers_.release_stick(engine);
+    if (finished_) engine.platform().quit();
+}
+
+void Autoplay::level(Engine& engine) {
+    struct Outcome {
+        const char* dialog;
+        bool won;
+        const char* reason;
+        const char* next;  // the button that goes on from it
+    };
+    static constexpr Outcome kOutcomes[] = {
+        {"SuccessDialog", true, "", "SuccessNextButton"},
+        {"FailedDialog", false, "destroyed", "FailRestartButton"},
+        {"TimesUpDialog", false, "time's up", "TimesUpRestartButton"},
+        {"GameOverDialog", false, "game over", "GameOverRestartButton"},
+    };
+    for (const Outcome& o : kOutcomes) {
+        if (active_named(engine, o.dialog) == nullptr) continue;
+        if (phase_ == Phase::Playing) {
+            result(engine, o.won, o.reason);
+            phase_ = Phase::Result;
+            last_tap_frame_ = engine.frame() + kResultPause - kTapGap;
+            tapped_once_ = true;
+        }
+        if (!finished_ && ready_to_tap(engine)) tap(engine, o.next);
+        return;
+    }
+    if (phase_ == Phase::Result) return;  // the next scene is on its way
+
+    if (!ready_to_tap(engine) && phase_ != Phase::Playing) return;
+    if (active_named(engine, "PausePanel") != nullptr) {
+        if (ready_to_tap(engine)) tap(engine, "ResumeButton");
+        return;
+    }
+    if (phase_ == Phase::Briefing) {
+        if (active_named(engine, "DirectionPanel") != nullptr) {
+            tap(engine, "DirectionNextButton");
+            return;
+        }
+        // The briefing shows first; the start button is under it until it goes.
+        if (active_named(engine, "BriefingPanel") != nullptr) return;
+        if (!tap(engine, "StartButton")) return;
+        const int number = level_number(engine);
+        if (number != level_) {
+            level_ = number;
+            tries_ = 0;
+        }
+        ++tries_;
+        level_start_time_ = engine.clock.time;
+        next_rocket_ = next_gun_ = next_idle_shot_ = level_start_time_;
+        watch_time_ = retarget_at_ = level_start_time_;
+        phase_ = Phase::Playing;
+        say(fmt::format("level {}: started", level_));
+        return;
+    }
+
+    // Playing: the HUD's counter, as the player reads it.
+    if (SceneObject* progress = engine.find_any("ProgressText")) {
+        if (const Text* text = progress->get_component<Text>()) {
+            const std::string shown = text->plain_text();
+            if (shown != progress_seen_) {
+                const bool first = progress_seen_.empty();
+                progress_seen_ = shown;
+                if (!first && !shown.empty()) say(fmt::format("level {}: {} targets", level_, shown));
+            }
+        }
+    }
+    drive(engine);
+}
+
+SceneObject* Autoplay::current_form(Engine& engine) const {
+    for (std::string_view name : kForms) {
+        if (SceneObject* o = active_named(engine, name)) return o;
+    }
+    return nullptr;
+}
+
+SceneObject* Autoplay::nearest_target(Engine& engine, glm::vec3 from) const {
+    SceneObject* best = nullptr;
+    float best_distance = 0.0f;
+    for (std::string_view tag : kCountedTags) {
+        for (SceneObject* o : engine.find_all_with_tag(tag)) {
+            if (!live(o) || !is_counted(*o)) continue;
+            const glm::vec3 d = o->transform().position() - from;
+            const float distance = glm::length(glm::vec2(d.x, d.z));
+            if (best == nullptr || distance < best_distance) {
+                best = o;
+                best_distance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+void Autoplay::drive(Engine& engine) {
+    const double now = engine.clock.time;
+    SceneObject* form = current_form(engine);
+    SceneObject* joystick = active_named(engine, "playerjoystick");
+    if (form == nullptr) {
+        // Between forms (a transformation plays): hands off.
+        fingers_.release_stick(engine);
+        return;
+    }
+    const glm::vec3 at = form->transform().position();
+
+    // A hop over what blocks the way: climb, then land further on.
+    if (flying_) {
+        if (now >= hop_until_ && tap(engine, "LandButton")) {
+            flying_ = false;
+            watch_position_ = at;
+            watch_time_ = now;
+        }
+    }
+
+    SceneObject* target = target_.get();
+    if (!live(target) || now >= retarget_at_) {
+        target = nearest_target(engine, at);
+        target_ = Ref<SceneObject>(target);
+        retarget_at_ = now + kRetargetGap;
+    }
+    if (target == nullptr) {
+        // Nothing left in sight: a shot now and then has the level judged.
+        fingers_.release_stick(engine);
+        if (now >= next_idle_shot_ && tap(engine, "FireButton")) next_idle_shot_ = now + kIdleShotGap;
+        return;
+    }
+
+    const glm::vec3 to = target->transform().position() - at;
+    const float distance = glm::length(glm::vec2(to.x, to.z));
+    const glm::vec3 facing = form->transform().forward();
+    const float heading = glm::degrees(std::atan2(facing.x, facing.z));
+    const float wanted = glm::degrees(std::atan2(to.x, to.z));
+    const float error = wrap_degrees(wanted - heading);
+
+    glm::vec2 stick{std::clamp(error / kTurnFull, -1.0f, 1.0f), 0.0f};
+    const bool walking = !flying_ && std::abs(error) < kWalkCone && distance > kStandOff;
+    if (walking) stick.y = std::clamp((distance - kStandOff) / 10.0f, 0.35f, 1.0f);
+    if (joystick != nullptr) {
+        fingers_.stick(engine, *joystick, stick);
+    } else {
+        fingers_.release_stick(engine);
+    }
+
+    if (trace_ && engine.frame() % 30 == 0) {
+        std::fprintf(stderr, "t=%.1f form=%s at=(%.1f %.1f %.1f) target=%s at=(%.1f %.1f %.1f) dist=%.1f err=%.1f stick=(%.2f %.2f) joy=%d fly=%d\n",
+                     now, form->name.c_str(), at.x, at.y, at.z, target->name.c_str(), target->transform().position().x,
+                     target->transform().position().y, target->transform().position().z, distance, error, stick.x,
+                     stick.y, joystick != nullptr, flying_);
+    }
+
+    // Lined up: the target's half width seen from here, at least kAimCone.
+    const float cone = std::max(kAimCone, glm::degrees(std::atan2(2.0f, std::max(distance, 1.0f))));
+    if (std::abs(error) <= cone && distance <= kFireRange && !flying_) {
+        if (now >= next_rocket_ && tap(engine, "FireButton")) next_rocket_ = now + kRocketGap;
+        else if (now >= next_gun_ && tap(engine, "GunButton")) next_gun_ = now + kGunGap;
+    }
+
+    // Walking and getting nowhere: something is in the way.
+    if (!walking || flying_) {
+        watch_position_ = at;
+        watch_time_ = now;
+    } else if (now >= watch_time_ + kBlockedCheck) {
+        const glm::vec3 moved = at - watch_position_;
+        if (glm::length(glm::vec2(moved.x, moved.z)) < kBlockedDistance && tap(engine, "TakeOffButton")) {
+            flying_ = true;
+            hop_until_ = now + kHopClimb;
+        }
+        watch_position_ = at;
+        watch_time_ = now;
+    }
+}
+
+}  // namespace ish

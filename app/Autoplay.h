@@ -1,0 +1,126 @@
+#pragma once
+// The autoplay bot (--autoplay): plays the game the way a player does.
+//
+// Its hands are a player's: taps on on-screen buttons and a thumb on the
+// virtual joystick, as touches through the input state, so the UI hit-tests
+// them (Fingers.h). Its eyes see what a player sees: which objects are on
+// screen, where things stand in the city, the texts of the HUD. It never
+// calls a game operation and never writes game state.
+//
+// From any scene it follows the menus to the highest open level: past the
+// consent and privacy screens, Play, the robot selection, the highest open
+// mission group and its highest open level. In a level it waits out the
+// briefing, starts the mission, then again and again picks the nearest live
+// counted target, turns toward it and walks up to it (hopping over what
+// blocks its way: take off, then land further on), and fires rockets and
+// guns while it is lined up. When no target is left it keeps firing now and
+// then, since the level is judged a few seconds after a shot. After a win it
+// presses Next and goes on from the robot selection; after a failure it
+// restarts the level, up to kMaxTries tries at one level.
+//
+// It prints one line per event:
+//   level 1: started
+//   level 1: 3/5 targets
+//   level 1: won in 84.2 s of game time
+//   level 1: failed (time's up)
+// and, at the end, a summary of the levels won and the saved progress.
+//
+// It lives on an object the program keeps across scene loads
+// ("Ironshift Autoplay"); its frame hook runs first in each frame and
+// its presses reach the game in the next frame.
+#include "app/Fingers.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ish {
+
+class Engine;
+class SceneObject;
+
+class Autoplay : public Component {
+public:
+    // Tries at one level before the bot gives up.
+    static constexpr int kMaxTries = 3;
+
+    struct LevelResult {
+        int level = 0;          // level number (index + 1)
+        bool won = false;
+        std::string reason;     // for a failure: "time's up", "destroyed", "game over"
+        double game_seconds = 0.0;
+    };
+
+    // Puts the bot on a new kept object of `engine`; its lines go to `out`.
+    // With `levels_to_win`, it asks the program to quit once it has won that
+    // many levels (or has given up).
+    static Autoplay& install(Engine& engine, std::ostream& out, std::optional<int> levels_to_win);
+
+    // Every level result so far, in order.
+    [[nodiscard]] const std::vector<LevelResult>& results() const { return results_; }
+    [[nodiscard]] int levels_won() const;
+    // The bot has done what it was asked (won enough levels) or given up.
+    [[nodiscard]] bool finished() const { return finished_; }
+    [[nodiscard]] bool gave_up() const { return gave_up_; }
+    // "autoplay: won 2 of 2 levels in 3 tries, 412.5 s of game time; saved progress: Tank1=3 ..."
+    [[nodiscard]] std::string summary(Engine& engine) const;
+
+    void update() override;
+
+private:
+    enum class Phase { Menus, Briefing, Playing, Result };
+
+    void menus(Engine& engine, const std::string& scene);
+    void level(Engine& engine);
+    void drive(Engine& engine);
+    void result(Engine& engine, bool won, const std::string& reason);
+
+    // Taps the active UI element `name`; false when it is not on screen.
+    bool tap(Engine& engine, const char* name);
+    // Taps at most once per `kTapGap` frames, so a screen has time to answer.
+    [[nodiscard]] bool ready_to_tap(const Engine& engine) const;
+    void say(const std::string& line);
+
+    [[nodiscard]] SceneObject* current_form(Engine& engine) const;
+    [[nodiscard]] SceneObject* nearest_target(Engine& engine, glm::vec3 from) const;
+    [[nodiscard]] int level_number(Engine& engine) const;
+
+    std::ostream* out_ = nullptr;
+    std::optional<int> levels_to_win_;
+    Fingers fingers_{3000};
+    Phase phase_ = Phase::Menus;
+    std::string scene_;
+    uint64_t scene_frame_ = 0;      // engine frame when this scene was first seen
+    uint64_t last_tap_frame_ = 0;
+    bool tapped_once_ = false;
+
+    // The level being played.
+    int level_ = 0;
+    int tries_ = 0;                 // tries at `level_` so far
+    double level_start_time_ = 0.0; // game time at the level's start
+    std::string progress_seen_;
+    Ref<SceneObject> target_;
+    double retarget_at_ = 0.0;      // game time the nearest target is looked for again
+    double next_rocket_ = 0.0;      // game time of the next rocket allowed
+    double next_gun_ = 0.0;
+    double next_idle_shot_ = 0.0;   // a shot with no target in sight, to have the level judged
+    // Blocked-path watch: where the form stood when the bot last checked.
+    glm::vec3 watch_position_{0.0f};
+    double watch_time_ = 0.0;
+    double hop_until_ = 0.0;        // game time the current hop's climb ends; 0 when not hopping
+    bool flying_ = false;
+
+    std::vector<LevelResult> results_;
+    bool finished_ = false;
+    bool trace_ = false;
+    bool gave_up_ = false;
+};
+
+}  // namespace ish
