@@ -111,7 +111,7 @@ bool Autoplay::ready_to_tap(const Engine& engine) const {
     return engine.frame() >= scene_frame_ + kSettleFrames && (!tapped_once_ || engine.frame() >= last_tap_frame_ + kTapGap);
 }
 
-bool Autoplay::tap(Engine& engine, const char* name) {
+bool Autoplay::tap(Engine& engine, const std::string& name) {
     SceneObject* element = Fingers::find_ui(engine, name);
     if (element == nullptr || !fingers_.tap(engine, *element)) return false;
     last_tap_frame_ = engine.frame();
@@ -142,7 +142,7 @@ void Autoplay::update() {
     }
 }
 
-void Autoplay::menus(Engine& engine, const std::string& /*scene*/) {
+void Autoplay::menus(Engine& engine, const std::string& scene) {
     if (!ready_to_tap(engine)) return;
     // What a player sees decides, not the scene's name: the first of these
     // that is on screen is the next step toward a level.
@@ -157,24 +157,73 @@ void Autoplay::menus(Engine& engine, const std::string& /*scene*/) {
     for (const char* step : {"ContinueButton", "PlayButton", "SelectButton"}) {
         if (tap(engine, step)) return;
     }
-    // The highest open mission group, then its highest open level.
-    for (const char* group : {"Group3Button", "Group2Button", "Group1Button"}) {
-        SceneObject* button = active_named(engine, group);
-        if (button != nullptr && !locked(*button)) {
-            tap(engine, group);
-            return;
-        }
+    if (active_named(engine, "Group1Button") != nullptr) {
+        groups(engine);
+        return;
     }
-    for (int n = 10; n >= 1; --n) {
-        const std::string name = fmt::format("Level{}Button", n);
-        SceneObject* button = active_named(engine, name);
-        if (button != nullptr && !locked(*button)) {
-            tap(engine, name.c_str());
-            return;
-        }
+    if (active_named(engine, "Level1Button") != nullptr) {
+        levels(engine, scene);
+        return;
     }
     // A screen off the way (the selection's side screen): back.
     tap(engine, "BackButton");
+}
+
+void Autoplay::groups(Engine& engine) {
+    open_groups_.clear();
+    for (int g = 3; g >= 1; --g) {
+        SceneObject* button = active_named(engine, fmt::format("Group{}Button", g));
+        if (button != nullptr && !locked(*button)) open_groups_.push_back(g);
+    }
+    if (open_groups_.empty()) return;
+    int go = 0;
+    if (chosen_group_ != 0) {
+        go = chosen_group_;
+    } else if (open_groups_.size() == 1) {
+        go = chosen_group_ = open_groups_.front();
+    } else {
+        // Look into every open group not seen yet, then choose.
+        for (int g : open_groups_) {
+            if (best_in_group_[g] < 0) {
+                go = g;
+                break;
+            }
+        }
+        if (go == 0) {
+            for (int g : open_groups_) {
+                if (go == 0 || best_in_group_[g] > best_in_group_[go]) go = g;
+            }
+            chosen_group_ = go;
+        }
+    }
+    entering_group_ = go;
+    tap(engine, fmt::format("Group{}Button", go));
+}
+
+void Autoplay::levels(Engine& engine, const std::string& scene) {
+    // Level numbers of the group screens: group 2 starts at level index 5,
+    // group 3 at 10 (the build order's level screens).
+    const int first_index = scene == "MissionTwoLevels" ? 5 : scene == "MissionThreeLevels" ? 10 : 0;
+    int best = 0;  // button number, 0 = none open
+    for (int n = 10; n >= 1 && best == 0; --n) {
+        SceneObject* button = active_named(engine, fmt::format("Level{}Button", n));
+        if (button != nullptr && !locked(*button)) best = n;
+    }
+    const int group = entering_group_ != 0 ? entering_group_ : chosen_group_;
+    if (group >= 1 && group <= 3) best_in_group_[group] = best > 0 ? first_index + best - 1 : -1;
+    bool play = chosen_group_ == 0 || chosen_group_ == group;
+    if (chosen_group_ == 0 && group != 0) {
+        // The last group to look into is played at once when it is the best.
+        for (int g : open_groups_) {
+            if (g != group && (best_in_group_[g] < 0 || best_in_group_[g] > best_in_group_[group])) play = false;
+        }
+        if (play) chosen_group_ = group;
+    }
+    if (play && best > 0) {
+        tap(engine, fmt::format("Level{}Button", best));
+    } else {
+        tap(engine, "BackButton");
+    }
 }
 
 int Autoplay::level_number(Engine& engine) const {
@@ -260,6 +309,10 @@ void Autoplay::level(Engine& engine) {
             tries_ = 0;
         }
         ++tries_;
+        // Progress may change in this level: the next menu way looks afresh.
+        open_groups_.clear();
+        std::fill(std::begin(best_in_group_), std::end(best_in_group_), -1);
+        entering_group_ = chosen_group_ = 0;
         level_start_time_ = engine.clock.time;
         next_rocket_ = next_gun_ = next_idle_shot_ = level_start_time_;
         watch_time_ = retarget_at_ = level_start_time_;

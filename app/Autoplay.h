@@ -8,8 +8,11 @@
 // calls a game operation and never writes game state.
 //
 // From any scene it follows the menus to the highest open level: past the
-// consent and privacy screens, Play, the robot selection, the highest open
-// mission group and its highest open level. In a level it waits out the
+// consent and privacy screens, Play, the robot selection, then the mission
+// groups. With one group open it goes straight to that group's highest open
+// level; with several it looks into each open group's level screen first
+// (as a player would: in and back out) and then plays the highest level
+// open in any of them. In a level it waits out the
 // briefing, starts the mission, then again and again picks the nearest live
 // counted target, turns toward it and walks up to it (hopping over what
 // blocks its way: take off, then land further on), and fires rockets and
@@ -78,12 +81,15 @@ private:
     enum class Phase { Menus, Briefing, Playing, Result };
 
     void menus(Engine& engine, const std::string& scene);
+    // The group screen and a group's level screen.
+    void groups(Engine& engine);
+    void levels(Engine& engine, const std::string& scene);
     void level(Engine& engine);
     void drive(Engine& engine);
     void result(Engine& engine, bool won, const std::string& reason);
 
     // Taps the active UI element `name`; false when it is not on screen.
-    bool tap(Engine& engine, const char* name);
+    bool tap(Engine& engine, const std::string& name);
     // Taps at most once per `kTapGap` frames, so a screen has time to answer.
     [[nodiscard]] bool ready_to_tap(const Engine& engine) const;
     void say(const std::string& line);
@@ -116,6 +122,14 @@ private:
     double watch_time_ = 0.0;
     double hop_until_ = 0.0;        // game time the current hop's climb ends; 0 when not hopping
     bool flying_ = false;
+
+    // The menu way: the open groups seen on the group screen (1..3), the
+    // highest open level index found in each group's screen, the group
+    // whose screen comes next, and the group chosen to play.
+    std::vector<int> open_groups_;
+    int best_in_group_[4] = {-1, -1, -1, -1};
+    int entering_group_ = 0;
+    int chosen_group_ = 0;
 
     std::vector<LevelResult> results_;
     bool finished_ = false;

@@ -256,6 +256,7 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
             // The menu as a player starts the game: its first frame drawn.
             GlobalScripts::reset();
             double to_menu = 0.0;
+            double from_menu = 0.0;
             {
                 Engine engine(EngineConfig{assets, data, o.headless, seed});
                 engine.scenes().load_now("MainMenu3");
@@ -276,10 +277,18 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
                 }
                 engine.step(1.0 / 60.0);
                 to_menu = ms_since_process_start();
+                // The way a player gets there: from the menus, in the same
+                // process (sounds the menus built are built already).
+                const Clock::time_point start = Clock::now();
+                engine.scenes().load_now("The City 1");
+                engine.step(1.0 / 60.0);
+                from_menu = seconds_between(start, Clock::now()) * 1000.0;
             }
             const LoadTimes city = load_scene(assets, data, "The City 1");
-            out << fmt::format("load start_to_menu_ms={:.1f} city1_load_ms={:.1f} city1_first_frame_ms={:.1f}\n",
-                               to_menu, city.load_ms, city.first_frame_ms);
+            out << fmt::format(
+                "load start_to_menu_ms={:.1f} city1_load_ms={:.1f} city1_first_frame_ms={:.1f} "
+                "city1_from_menu_ms={:.1f}\n",
+                to_menu, city.load_ms, city.first_frame_ms, from_menu);
         } else {
             const int enemies = o.enemies ? *o.enemies : 1000;
             const int frames = static_cast<int>(std::clamp<int64_t>(field_or(o.frames, 1200), 1, 1000000));

@@ -14,8 +14,11 @@
 //          resident memory.
 //   load   process start to the end of the first frame of "MainMenu3"
 //          (windowed unless --headless), and a synchronous load of
-//          "The City 1" with its first frame:
+//          "The City 1" with its first frame in a fresh engine (cold: every
+//          sound built anew), and the same load with its first frame after
+//          the menu in the menu's own engine (as a player reaches it):
 //            load start_to_menu_ms=… city1_load_ms=… city1_first_frame_ms=…
+//                 city1_from_menu_ms=…
 //   arena  the enemies' logic workload (game/enemies/Arena.h) with
 //          --enemies N (1,000 by default) over --frames F (1,200):
 //            arena N frames_per_second us_per_frame shots alive scheduled shot_frame_sum

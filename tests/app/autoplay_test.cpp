@@ -1,0 +1,85 @@
+// The autoplay bot through the real game, headless: from any first screen
+// it follows the menus to the highest open level (looking into each open
+// mission group when several are open), and in a level it plays with the
+// player's inputs only, printing one line per event and a summary.
+#include "AppRun.h"
+
+#include "app/App.h"
+#include "engine/store/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace ish {
+namespace {
+
+using testing::TempDir;
+
+std::filesystem::path game_assets() { return std::filesystem::path(ISH_SOURCE_DIR) / "assets"; }
+
+struct BotRun {
+    int code = -1;
+    std::string out, err;
+    std::map<std::string, int> saved;  // the progress keys after the run
+};
+
+BotRun run_bot(const std::filesystem::path& data, std::vector<std::string> args,
+               const std::map<std::string, int>& saved_before = {}) {
+    if (!saved_before.empty()) {
+        SettingsStore store(data / "settings.db");
+        for (const auto& [key, value] : saved_before) store.set_int(key, value);
+    }
+    std::vector<std::string> all = {"--headless", "--autoplay", "--assets", game_assets().string(), "--data-dir",
+                                    data.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::ostringstream out, err;
+    BotRun r;
+    r.code = App::run(all, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    SettingsStore store(data / "settings.db");
+    for (const char* key : {"Tank1", "Tank2", "LevelOpen", "ConsentAd", "PrivacyPolicy"}) r.saved[key] = store.get_int(key);
+    return r;
+}
+
+TEST(AutoplayMenus, FirstRunGoesFromTheConsentScreenToTheFirstLevel) {
+    TempDir dir;
+    const BotRun r = run_bot(dir.path(), {"--scene", "StartUp", "--seed", "4", "--seconds", "30"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("level 1: started\n", 0), 0u) << r.out;
+    // The bot pressed through consent, the privacy notice and the selections.
+    EXPECT_EQ(r.saved.at("ConsentAd"), 1);
+    EXPECT_EQ(r.saved.at("PrivacyPolicy"), 1);
+    EXPECT_EQ(r.saved.at("Tank1"), 1);
+    EXPECT_EQ(r.saved.at("LevelOpen"), 1);
+    EXPECT_NE(r.out.find("autoplay: won 0 levels"), std::string::npos) << r.out;
+}
+
+TEST(AutoplayMenus, PlaysTheHighestLevelOpenInAnyGroup) {
+    const struct {
+        const char* first_scene;
+        std::map<std::string, int> saved;
+        int level;  // the level number the bot starts
+    } cases[] = {
+        {"MainMenu3", {{"PrivacyPolicy", 1}, {"Tank1", 4}}, 4},
+        {"Title", {{"PrivacyPolicy", 1}, {"Tank1", 10}}, 10},
+        // Group 2 is the highest open group, but group 1 holds a higher level.
+        {"LevelSelection", {{"Tank1", 9}, {"Tank2", 1}, {"LevelOpen", 2}}, 9},
+        // Group 2's level screen holds the highest open level.
+        {"LevelSelection", {{"Tank1", 7}, {"Tank2", 5}, {"LevelOpen", 2}}, 10},
+        // A locked level is never pressed: the first of group 1 only.
+        {"MissionOneLevels", {}, 1},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        SCOPED_TRACE(std::string(c.first_scene) + " level " + std::to_string(c.level));
+        const BotRun r = run_bot(dir.path(), {"--scene", c.first_scene, "--seed", "1", "--seconds", "40"}, c.saved);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("level " + std::to_string(c.level) + ": started\n", 0), 0u) << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace ish
