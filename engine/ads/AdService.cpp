@@ -1,0 +1,163 @@
+#include "engine/ads/AdService.h"
+
+#include "engine/ads/HouseAds.h"
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace ish {
+
+ISH_REGISTER_SYSTEM(AdService);
+
+namespace {
+
+HouseAdsConfig read_config(const std::filesystem::path& asset_dir) {
+    const std::filesystem::path file = asset_dir / "ads.json";
+    std::vector<std::string> problems;
+    HouseAdsConfig config;
+    config.adverts = HouseAdsConfig::default_adverts();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return config;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        config = HouseAdsConfig::from_json(nlohmann::json::parse(in), file.string(), problems);
+    } catch (const nlohmann::json::exception& e) {
+        problems.push_back(fmt::format("{}: {}; the house adverts keep their defaults", file.string(), e.what()));
+    }
+    for (const auto& p : problems) log("adverts: " + p);
+    return config;
+}
+
+}  // namespace
+
+AdService::AdService(Engine& engine) : engine_(engine), self_(std::make_shared<AdService*>(this)) {
+    set_provider(nullptr);
+}
+
+AdService::~AdService() {
+    *self_ = nullptr;
+    provider_.reset();
+}
+
+AdService& AdService::current() {
+    Engine* engine = Engine::current_or_null();
+    AdService* service = engine != nullptr ? engine->get<AdService>() : nullptr;
+    if (service == nullptr) throw std::logic_error("no advert service is running");
+    return *service;
+}
+
+void AdService::set_provider(std::unique_ptr<AdProvider> provider) {
+    if (!provider) {
+        auto house = std::make_unique<HouseAds>(read_config(engine_.config().asset_dir));
+        if (draw_house_) house->set_drawing(*draw_house_);
+        house_ = house.get();
+        provider = std::move(house);
+    } else {
+        house_ = dynamic_cast<HouseAds*>(provider.get());
+    }
+    provider_ = std::move(provider);
+    provider_->attach(engine_, [self = self_](std::string_view n) {
+        if (AdService* s = *self) s->raise(n);
+    });
+}
+
+void AdService::set_draw_house_adverts(bool on) {
+    draw_house_ = on;
+    if (house_ != nullptr) house_->set_drawing(on);
+}
+
+void AdService::begin_frame(Engine& engine) {
+    provider_->frame(engine);
+    deliver_notifications();
+}
+
+void AdService::scene_unloading(Engine& engine) { provider_->scene_unloading(engine); }
+
+void AdService::record(std::string_view operation, std::optional<int> index) {
+    calls_.push_back({std::string(operation), index});
+    while (calls_.size() > kMaxCalls) calls_.pop_front();
+}
+
+void AdService::initialise(bool consent) {
+    record("initialise", std::nullopt);
+    provider_->initialise(consent);
+}
+void AdService::load_rewarded_video(int index) {
+    record("load_rewarded_video", index);
+    provider_->load_rewarded_video(index);
+}
+bool AdService::is_rewarded_video_ready(int index) {
+    record("is_rewarded_video_ready", index);
+    return provider_->is_rewarded_video_ready(index);
+}
+void AdService::show_rewarded_video(int index) {
+    record("show_rewarded_video", index);
+    provider_->show_rewarded_video(index);
+}
+void AdService::show_banner(int index) {
+    record("show_banner", index);
+    provider_->show_banner(index);
+}
+void AdService::hide_banner() {
+    record("hide_banner", std::nullopt);
+    provider_->hide_banner();
+}
+void AdService::show_interstitial(int index) {
+    record("show_interstitial", index);
+    provider_->show_interstitial(index);
+}
+void AdService::show_native_ad(SceneObject& panel, int index) {
+    record("show_native_ad", index);
+    provider_->show_native_ad(panel, index);
+}
+void AdService::hide_native_ad(int index) {
+    record("hide_native_ad", index);
+    provider_->hide_native_ad(index);
+}
+void AdService::show_icon_ad(SceneObject& icon, int index) {
+    record("show_icon_ad", index);
+    provider_->show_icon_ad(icon, index);
+}
+void AdService::remove_icon_ad(SceneObject& icon, int index) {
+    record("remove_icon_ad", index);
+    provider_->remove_icon_ad(icon, index);
+}
+std::string AdService::rate_us_address() {
+    record("rate_us_address", std::nullopt);
+    return provider_->rate_us_address();
+}
+std::string AdService::more_games_address() {
+    record("more_games_address", std::nullopt);
+    return provider_->more_games_address();
+}
+
+void AdService::set_receiver(Component& receiver) { receiver_ = Ref<Component>(&receiver); }
+
+void AdService::raise(std::string_view notification) {
+    std::lock_guard lock(raised_mutex_);
+    raised_.emplace_back(notification);
+}
+
+void AdService::deliver_notifications() {
+    std::vector<std::string> batch;
+    {
+        std::lock_guard lock(raised_mutex_);
+        batch.swap(raised_);
+    }
+    for (const std::string& n : batch) {
+        // Looked up for each one: a notification may remove the receiver.
+        Component* target = receiver_.get();
+        if (target == nullptr || target->object().destroy_pending()) {
+            logf("adverts: {} has no receiver; dropped", n);
+            continue;
+        }
+        engine_.call(*target, n);
+    }
+}
+
+}  // namespace ish

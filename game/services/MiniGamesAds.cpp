@@ -1,0 +1,36 @@
+#include "game/services/MiniGamesAds.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "game/services/VantiroAds.h"
+
+ISH_REGISTER_TYPE(MiniGamesAds) {
+    t.field("loadingPanal", &MiniGamesAds::loadingPanal);
+    t.op("ShowInterstitial", &MiniGamesAds::ShowInterstitial);
+    t.op("InterstitialSequence", &MiniGamesAds::InterstitialSequence);
+}
+
+void MiniGamesAds::set_sorting_order(int order) {
+    ish::Canvas* canvas = get_component<ish::Canvas>();
+    if (canvas == nullptr) throw ish::MissingReference("Canvas on its own object");
+    canvas->sorting_order = order;
+}
+
+void MiniGamesAds::start() {
+    set_sorting_order(-1);
+    loadingPanal.require("loadingPanal").set_active(false);
+}
+
+void MiniGamesAds::ShowInterstitial() {
+    loadingPanal.require("loadingPanal").set_active(true);
+    set_sorting_order(100);
+    start_routine(InterstitialSequence());
+}
+
+ish::Routine MiniGamesAds::InterstitialSequence() {
+    co_await ish::wait_seconds(2.5);
+    VantiroAds::require().ShowInterstitial();
+    co_await ish::wait_seconds(0.5);
+    set_sorting_order(-1);
+    loadingPanal.require("loadingPanal").set_active(false);
+}

@@ -1,0 +1,11 @@
+#include "game/services/SelectionSceneAds.h"
+
+#include "game/services/VantiroAds.h"
+
+ISH_REGISTER_TYPE(SelectionSceneAds) {}
+
+void SelectionSceneAds::on_enable() {
+    VantiroAds& ads = VantiroAds::require();
+    ads.ShowInterstitial();
+    ads.ShowSmartBanner();
+}

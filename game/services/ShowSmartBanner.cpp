@@ -1,0 +1,7 @@
+#include "game/services/ShowSmartBanner.h"
+
+#include "game/services/VantiroAds.h"
+
+ISH_REGISTER_TYPE(ShowSmartBanner) {}
+
+void ShowSmartBanner::on_enable() { VantiroAds::require().ShowSmartBanner(); }
