@@ -8,6 +8,7 @@
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/ServiceOptions.h"
 #include "app/Settings.h"
 #include "app/WindowedLoop.h"
 
@@ -219,6 +220,7 @@ int run_checked(const std::vector<std::string>& args, std::ostream& out, std::os
         input->set_screen_size({static_cast<float>(o.width), static_cast<float>(o.height)});
     }
     if (o.level) GlobalScripts::CurrLevelIndex = *o.level;
+    apply_service_options(*engine, o);
     DesktopControls::install(*engine, settings, std::move(settings_file), assets / "icons" / "ironshift.png");
     Autoplay* bot = o.autoplay ? &Autoplay::install(*engine, out, o.autoplay_levels) : nullptr;
 

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/analytics/CollectorAddress.h"
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -37,7 +39,8 @@ bool parse_real(const std::string& text, double& out) {
 constexpr std::string_view kValueOptions[] = {"--scene", "--level", "--frames", "--seconds", "--dt",
                                               "--data-dir", "--assets", "--script", "--report", "--seed",
                                               "--log", "--width", "--height", "--screenshot",
-                                              "--autoplay-levels", "--bench", "--enemies"};
+                                              "--autoplay-levels", "--bench", "--enemies", "--ads",
+                                              "--analytics-url"};
 constexpr std::string_view kFlagOptions[] = {"--headless", "--fullscreen", "--help", "-h", "--autoplay", "--version"};
 
 // The benchmarks --bench knows (Bench.h).
@@ -114,6 +117,14 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
     auto* enemies_opt = app.add_option("--enemies", enemies, "--bench arena: the number of enemies (default 1000)")
                             ->type_name("N");
     app.add_flag("--version", result.version, "Print the version and exit");
+    // The outside services.
+    std::string ads, analytics_url;
+    auto* ads_opt = app.add_option("--ads", ads,
+                                   "house: draw the house adverts, headless too; record: record them, never draw")
+                        ->type_name("house|record");
+    auto* analytics_url_opt = app.add_option("--analytics-url", analytics_url,
+                                             "Upload analytics events to the collector at URL too")
+                                  ->type_name("URL");
 
     if (std::string missing = missing_value(args); !missing.empty()) {
         if (std::find(args.begin(), args.end(), "--help") == args.end() &&
@@ -210,6 +221,17 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
         o.enemies = v;
         if (o.bench != "arena") fail("--enemies: only --bench arena takes it");
+    }
+    if (*ads_opt) {
+        if (ads != "house" && ads != "record") fail(fmt::format("--ads {}: must be house or record", ads));
+        o.ads = ads;
+    }
+    if (*analytics_url_opt) {
+        std::string problem;
+        if (!CollectorAddress::parse(analytics_url, problem)) {
+            fail(fmt::format("--analytics-url {}: {}", analytics_url, problem));
+        }
+        o.analytics_url = analytics_url;
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,6 +40,17 @@ RunReport::Json RunReport::build(Engine& engine, const Json& probes) {
         for (const std::string& name : a->sent()) analytics.push_back(name);
     }
     r["analytics"] = std::move(analytics);
+
+    Json ads = Json::array();
+    if (const AdService* service = engine.get<AdService>()) {
+        for (const AdCall& call : service->calls()) {
+            Json entry = Json::object();
+            entry["call"] = call.operation;
+            if (call.index) entry["index"] = *call.index;
+            ads.push_back(std::move(entry));
+        }
+    }
+    r["ads"] = std::move(ads);
 
     Json log = Json::array();
     const auto& recent = LogHistory::instance().recent();

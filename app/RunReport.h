@@ -8,6 +8,9 @@
 //   saved                  the game's saved keys with their stored values
 //                          (ints as numbers, texts as strings; absent keys left out)
 //   analytics              event names sent in this run, in order
+//   ads                    requests made of the advert service, in order:
+//                          {"call": "show_banner", "index": 3} ("index" only
+//                          for the requests that name one); the last 5000
 //   log                    this run's diagnostic lines, in order, the last 2000 at most
 //   probes                 the script's probe snapshots, in order
 //   opened_urls            web pages the game asked to open
