@@ -401,7 +401,10 @@ void HouseAds::on_press(SceneObject& o, std::function<void(HouseAds&)> action) {
 SceneObject& HouseAds::draw_card(SceneObject& parent, const std::string& name, std::size_t advert, bool with_body) {
     const HouseAdvert& ad = config_.adverts[advert % config_.adverts.size()];
     SceneObject& card = engine_->create_object(name, &parent);
-    image(card, ad.colour);
+    // An advert with nowhere to go is only a picture: presses pass through
+    // it to what lies below (a banner over the driving buttons, an icon over
+    // the menu's own more-games button). Full-screen adverts take them all.
+    image(card, ad.colour).raycast_target = with_body || !ad.link.empty();
     Text& title = label(*engine_, card, name + "Title", ad.title, with_body ? 56 : 28,
                         with_body ? TextAlignment::Top : TextAlignment::Centre);
     if (with_body) place(title.object(), {0.0f, 0.0f}, {1.0f, 0.45f}, {0.5f, 0.5f}, {-24.0f, -24.0f}, {0.0f, 24.0f});
@@ -423,7 +426,7 @@ void HouseAds::bring_up_banner() {
     SceneObject& root = ensure_overlay();
     SceneObject& card = draw_card(root, "HouseBanner", b.advert, false);
     switch (config_.placement(b.index).banner) {
-        case BannerFormat::Standard: place(card, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {640.0f, 90.0f}); break;
+        case BannerFormat::Standard: place(card, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {560.0f, 72.0f}); break;
         case BannerFormat::LargeTopLeft:
             place(card, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {400.0f, 300.0f}, {8.0f, 8.0f});
             break;
@@ -432,7 +435,7 @@ void HouseAds::bring_up_banner() {
             break;
     }
     const std::size_t advert = b.advert;
-    on_press(card, [advert](HouseAds& self) { self.open_link(advert); });
+    if (!config_.adverts[advert].link.empty()) on_press(card, [advert](HouseAds& self) { self.open_link(advert); });
     b.drawn = Ref<SceneObject>(&card);
 }
 
@@ -497,7 +500,7 @@ void HouseAds::bring_up_hosted(Hosted& h, bool native) {
     if (!native) {
         SceneObject& card = draw_card(*host, "HouseAdIcon", h.advert, false);
         const std::size_t advert = h.advert;
-        on_press(card, [advert](HouseAds& self) { self.open_link(advert); });
+        if (!config_.adverts[advert].link.empty()) on_press(card, [advert](HouseAds& self) { self.open_link(advert); });
         h.drawn = Ref<SceneObject>(&card);
         return;
     }

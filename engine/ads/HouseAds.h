@@ -21,7 +21,9 @@
 //    fill;
 //  - initialise raises onInitializationSucceeded.
 // All waiting is on real time, so adverts behave the same while the game
-// clock is stopped. A pressed advert opens its link as a web page.
+// clock is stopped. A pressed advert opens its link as a web page; a banner
+// or icon whose advert has no link takes no presses (they reach what lies
+// below), while interstitials and rewarded videos take every press.
 //
 // Drawing: on in a windowed run; off in a headless one unless asked for
 // (--ads house), so scripts and the autoplay bot are never held up by an

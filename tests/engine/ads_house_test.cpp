@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,35 @@ TEST(HouseAds, ADrawnInterstitialTakesEveryPressAndClosesOnlyAfterTwoSeconds) {
     w.frame();
     EXPECT_FALSE(w.house->interstitial_open());
     EXPECT_EQ(ui.element_at(centre), &play);
+}
+
+TEST(HouseAds, ABannerTakesPressesOnlyWhenItsAdvertLeadsSomewhere) {
+    for (const bool linked : {false, true}) {
+        World w(linked ? R"({"house": {"adverts": [{"title": "Ironshift", "link": "https://example.com/ad"}]}})" : "{}",
+                true);
+        SceneObject& hud = w.engine->create_object("Hud");
+        hud.add_component<Canvas>();
+        SceneObject& brake = w.engine->create_object("BrakeButton", &hud);
+        auto& r = brake.add_component<RectTransform>();
+        r.anchor_min = r.anchor_max = r.pivot = {0.5f, 1.0f};
+        r.size = {300.0f, 120.0f};  // reaches under the standard banner
+        brake.add_component<Image>();
+        auto& button = brake.add_component<Button>();
+        int clicks = 0;
+        button.add_listener([&] { ++clicks; }).release();
+        w.ads->show_banner(3);
+        w.frame();
+        const glm::vec2 at{640.0f, 700.0f};
+        ASSERT_TRUE(w.engine->get<UI>()->screen_rect(*w.engine->find("HouseBanner"))->contains(at));
+        Input& input = *w.engine->get<Input>();
+        input.push_pointer(at, true);
+        w.frame();
+        input.push_pointer(at, false);
+        w.frame();
+        EXPECT_EQ(clicks, linked ? 0 : 1) << (linked ? "linked" : "no link");
+        EXPECT_EQ(w.engine->platform().opened_urls,
+                  linked ? std::vector<std::string>{"https://example.com/ad"} : std::vector<std::string>{});
+    }
 }
 
 TEST(HouseAds, UndrawnAdvertsRaiseTheSameNotificationsAndHoldNothingUp) {
