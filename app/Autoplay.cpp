@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
@@ -31,19 +33,26 @@ constexpr std::string_view kCountedTags[] = {"Enemy", "tank", "tank1", "tank2", 
 // The player's forms, by object name.
 constexpr std::string_view kForms[] = {"robot", "leopard", "car", "truck", "bike", "helicopter", "plane"};
 
-// Driving (world units, degrees, game seconds).
-constexpr float kStandOff = 14.0f;      // close enough: stop walking
-constexpr float kFireRange = 48.0f;     // far enough to fire from
+// Driving (world units, degrees, game seconds). Enemy guns open fire within
+// 55 units, the player's homing guns reach much further: the bot keeps its
+// distance while it fires, and backs off when a target comes too close.
+constexpr float kStandOff = 60.0f;      // close enough: stop walking (outside their range)
+constexpr float kTooClose = 56.0f;      // closer than this: back off
+constexpr float kCloseStandOff = 12.0f; // when closing in
+constexpr float kGunRange = 85.0f;      // the guns home in from here
+constexpr float kRocketRange = 70.0f;   // rockets fly straight: nearer
 constexpr float kTurnFull = 25.0f;      // heading error that gets full stick
+constexpr float kMinTurn = 0.08f;       // a stick push past the joystick's dead zone
 constexpr float kWalkCone = 40.0f;      // walk only when the target is this close to ahead
-constexpr float kAimCone = 6.0f;        // fire when lined up this well (or the target's width allows)
-constexpr double kRocketGap = 0.8;
-constexpr double kGunGap = 0.3;
+constexpr float kAimCone = 5.0f;        // fire when lined up this well (or the target's width allows)
+constexpr double kRocketGap = 0.4;      // a player's thumb on two buttons
+constexpr double kGunGap = 0.15;
 constexpr double kIdleShotGap = 4.0;
 constexpr double kRetargetGap = 1.0;
 constexpr double kBlockedCheck = 1.5;   // seconds of walking between progress checks
 constexpr float kBlockedDistance = 1.0f;  // moved less than this while walking: blocked
 constexpr double kHopClimb = 2.4;       // seconds of climbing before landing again
+constexpr double kEngageLimit = 6.0;    // firing at one target this long without a kill: close in
 
 float wrap_degrees(float a) {
     while (a > 180.0f) a -= 360.0f;
@@ -64,6 +73,47 @@ bool live(const SceneObject* o) { return o != nullptr && !o->destroy_pending() &
 bool locked(const SceneObject& button) {
     const auto& children = button.transform().children();
     return !children.empty() && children.front()->object().active_self();
+}
+
+bool is_counted(const SceneObject& o);
+
+// A counted target, or a part of one.
+bool counted_or_part(const SceneObject& o) {
+    for (const Transform* t = &o.transform(); t != nullptr; t = t->parent()) {
+        if (is_counted(t->object())) return true;
+    }
+    return false;
+}
+
+// The same object, or one above or below it (a collider on a child part).
+bool same_thing(const SceneObject& a, const SceneObject& b) {
+    return &a == &b || a.transform().is_child_of(b.transform()) || b.transform().is_child_of(a.transform());
+}
+
+// Whether nothing solid stands between the form and the target: a look
+// along the line between them (the first solid thing on it is the target).
+bool in_sight(Engine& engine, const SceneObject& form, const SceneObject& target) {
+    PhysicsWorld* physics = engine.get<PhysicsWorld>();
+    if (physics == nullptr) return true;
+    const glm::vec3 eye = form.transform().position() + glm::vec3(0.0f, 3.0f, 0.0f);
+    const glm::vec3 aim = target.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 line = aim - eye;
+    const float length = glm::length(line);
+    if (length < 1e-3f) return true;
+    const glm::vec3 direction = line / length;
+    // Past the form's own body first.
+    glm::vec3 origin = eye;
+    for (int tries = 0; tries < 4; ++tries) {
+        const std::optional<RayHit> hit = physics->raycast(origin, direction, glm::length(aim - origin), kAllLayers, false);
+        if (!hit || hit->collider == nullptr) return true;
+        const SceneObject& what = hit->collider->object();
+        // Another target in front is as good: a shot there counts too.
+        if (same_thing(what, target) || counted_or_part(what)) return true;
+        const bool pass = same_thing(what, form) || what.compare_tag("PlayerShot") || what.compare_tag("EnemyShot");
+        if (!pass) return false;
+        origin = hit->point + direction * 0.05f;
+    }
+    return true;
 }
 
 SceneObject* active_named(Engine& engine, std::string_view name) {
@@ -392,16 +442,33 @@ void Autoplay::drive(Engine& engine) {
         return;
     }
 
-    const glm::vec3 to = target->transform().position() - at;
+    // Bearings from the rocket nozzle when the form has one: the rocket
+    // leaves from there, to the side of the form's centre.
+    glm::vec3 from = at;
+    for (const Transform* child : form->transform().children()) {
+        if (child->object().name == "rocketnozzle") from = child->position();
+    }
+    const glm::vec3 to = target->transform().position() - from;
     const float distance = glm::length(glm::vec2(to.x, to.z));
     const glm::vec3 facing = form->transform().forward();
     const float heading = glm::degrees(std::atan2(facing.x, facing.z));
     const float wanted = glm::degrees(std::atan2(to.x, to.z));
     const float error = wrap_degrees(wanted - heading);
 
+    // Out of sight, or shot at too long for nothing: walk up close.
+    if (target != engaged_.get()) {
+        engaged_ = Ref<SceneObject>(target);
+        engaged_since_ = now;
+    }
+    const bool seen = in_sight(engine, *form, *target);
+    const bool close_in = !seen || now - engaged_since_ > kEngageLimit;
+    const float stand_off = close_in ? kCloseStandOff : kStandOff;
+
     glm::vec2 stick{std::clamp(error / kTurnFull, -1.0f, 1.0f), 0.0f};
-    const bool walking = !flying_ && std::abs(error) < kWalkCone && distance > kStandOff;
-    if (walking) stick.y = std::clamp((distance - kStandOff) / 10.0f, 0.35f, 1.0f);
+    if (std::abs(error) > 0.5f && std::abs(stick.x) < kMinTurn) stick.x = std::copysign(kMinTurn, error);
+    const bool walking = !flying_ && std::abs(error) < kWalkCone && distance > stand_off;
+    if (walking) stick.y = std::clamp((distance - stand_off) / 10.0f, 0.35f, 1.0f);
+    if (!flying_ && !close_in && distance < kTooClose) stick.y = -0.6f;
     if (joystick != nullptr) {
         fingers_.stick(engine, *joystick, stick);
     } else {
@@ -417,9 +484,9 @@ void Autoplay::drive(Engine& engine) {
 
     // Lined up: the target's half width seen from here, at least kAimCone.
     const float cone = std::max(kAimCone, glm::degrees(std::atan2(2.0f, std::max(distance, 1.0f))));
-    if (std::abs(error) <= cone && distance <= kFireRange && !flying_) {
-        if (now >= next_rocket_ && tap(engine, "FireButton")) next_rocket_ = now + kRocketGap;
-        else if (now >= next_gun_ && tap(engine, "GunButton")) next_gun_ = now + kGunGap;
+    if (std::abs(error) <= cone && !flying_ && seen) {
+        if (distance <= kRocketRange && now >= next_rocket_ && tap(engine, "FireButton")) next_rocket_ = now + kRocketGap;
+        if (distance <= kGunRange && now >= next_gun_ && tap(engine, "GunButton")) next_gun_ = now + kGunGap;
     }
 
     // Walking and getting nowhere: something is in the way.

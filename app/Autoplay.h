@@ -113,7 +113,9 @@ private:
     double level_start_time_ = 0.0; // game time at the level's start
     std::string progress_seen_;
     Ref<SceneObject> target_;
-    double retarget_at_ = 0.0;      // game time the nearest target is looked for again
+    double retarget_at_ = 0.0;
+    Ref<SceneObject> engaged_;      // the target fired at since engaged_since_
+    double engaged_since_ = 0.0;      // game time the nearest target is looked for again
     double next_rocket_ = 0.0;      // game time of the next rocket allowed
     double next_gun_ = 0.0;
     double next_idle_shot_ = 0.0;   // a shot with no target in sight, to have the level judged
