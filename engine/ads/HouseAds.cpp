@@ -426,12 +426,12 @@ void HouseAds::bring_up_banner() {
     SceneObject& root = ensure_overlay();
     SceneObject& card = draw_card(root, "HouseBanner", b.advert, false);
     switch (config_.placement(b.index).banner) {
-        case BannerFormat::Standard: place(card, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {560.0f, 72.0f}); break;
+        case BannerFormat::Standard: place(card, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {468.0f, 60.0f}); break;
         case BannerFormat::LargeTopLeft:
-            place(card, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {400.0f, 300.0f}, {8.0f, 8.0f});
+            place(card, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {320.0f, 220.0f}, {8.0f, 8.0f});
             break;
         case BannerFormat::LargeTopRight:
-            place(card, {1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {400.0f, 300.0f}, {-8.0f, 8.0f});
+            place(card, {1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {320.0f, 220.0f}, {-8.0f, 8.0f});
             break;
     }
     const std::size_t advert = b.advert;
