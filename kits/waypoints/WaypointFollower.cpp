@@ -11,6 +11,7 @@ ISH_REGISTER_TYPE(WaypointFollower) { WaypointFollower::describe(t); }
 namespace {
 constexpr float kArrived = 0.001f;  // world units: at a waypoint
 constexpr float kNear = 0.01f;      // world units: close enough to measure exactly
+constexpr int kCurveSteps = 8;      // points per span of a curved path
 
 // A root object's world position and rotation are its local ones, read
 // without a call: this runs for every walker every frame.
@@ -60,12 +61,16 @@ void WaypointFollower::rebuild_points() {
         points_.clear();
         return;
     }
-    points_ = curved ? p->curve_points(close_path) : p->points();
+    points_ = curved ? p->curve_points(close_path, kCurveSteps) : p->points();
 }
 
 void WaypointFollower::start() {
     if (given_path_ || !follow_on_start) return;
-    if (WaypointPath* p = path.get()) set_path(*p, curved);
+    if (WaypointPath* p = path.get()) {
+        set_path(*p, curved);
+        // A curve has kCurveSteps points per span: start at the waypoint's point.
+        set_next_point(curved ? start_point * kCurveSteps : start_point);
+    }
 }
 
 void WaypointFollower::face_next() {

@@ -13,9 +13,10 @@
 //
 // Scene file (defaults shown):
 //   {"type": "WaypointFollower", "path": null, "curved": false, "close_path": false,
-//    "orient_to_path": true, "speed": 5, "follow_on_start": true}
+//    "orient_to_path": true, "speed": 5, "follow_on_start": true, "start_point": 0}
 // With `follow_on_start` and a path, the follower takes its path when it
-// starts (unless code gave it one before). Operations by name: "Pause",
+// starts (unless code gave it one before), heading first for waypoint
+// `start_point` (so walkers placed along a loop go on from where they stand). Operations by name: "Pause",
 // "Resume", "ChangeSpeed" (float), "SetPath" (the path's object).
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
@@ -36,6 +37,7 @@ public:
     bool orient_to_path = true;
     float speed = 5.0f;  // world units per second
     bool follow_on_start = true;
+    int start_point = 0;  // the waypoint headed for first when the path is taken on start
 
     // Stops any movement, takes `new_path` (read now) and starts following it
     // from its first waypoint. An empty path leaves the follower standing.
@@ -69,6 +71,7 @@ public:
         t.field("orient_to_path", &WaypointFollower::orient_to_path);
         t.field("speed", &WaypointFollower::speed);
         t.field("follow_on_start", &WaypointFollower::follow_on_start);
+        t.field("start_point", &WaypointFollower::start_point);
         t.op("Pause", &WaypointFollower::Pause);
         t.op("Resume", &WaypointFollower::Resume);
         t.op("ChangeSpeed", &WaypointFollower::ChangeSpeed);

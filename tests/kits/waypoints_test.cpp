@@ -159,6 +159,14 @@ TEST_F(WaypointTest, SceneFollowerTakesItsPathWhenItStartsAndSetPathByName) {
     EXPECT_NEAR(glm::distance(f.transform().position(), glm::vec3(0, 0, 0)), 0.0f, 1e-4f);
     frames(10);
     EXPECT_NEAR(f.transform().position().x, 1.0f, 1e-4f);
+    // Placed along a loop, a walker goes on from where it stands.
+    WaypointPath& loop = make_path({{0, 0, 0}, {20, 0, 0}, {20, 0, 20}, {0, 0, 20}});
+    WaypointFollower& g = make_walker(glm::vec3(20, 0, 0), 6.0f);
+    g.path = Ref<WaypointPath>(&loop);
+    g.close_path = true;
+    g.start_point = 2;
+    frames(11);
+    EXPECT_NEAR(glm::distance(g.transform().position(), glm::vec3(20, 0, 1.1f)), 0.0f, 1e-4f);
     // An empty path leaves the follower standing.
     WaypointPath& empty = make_path({});
     f.set_path(empty, false);

@@ -85,6 +85,8 @@ const Case kCases[] = {
     {"1 exactly 40 while paused: stays", Variant::One, Start::Holding, {{{40, true}, {0, false}, {0, false}}}, true, 3, true, true, -1, -1, true, false},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ShooterRules : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ShooterRules, OneFrame) {

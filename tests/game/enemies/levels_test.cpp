@@ -1,0 +1,127 @@
+// Every level of "The City 1" can be won: for each level index 0..9 the scene
+// is loaded with its real content, the mission is started, and its counted
+// targets are destroyed through the real hit path (rockets flying into them:
+// contact and blast damage, hit points, the kill counter) until the target
+// count is reached; a rocket press then schedules the completion check, which
+// must open the success dialog before the level's time runs out. The robot is
+// parked out of the fight so that the enemies' fire cannot end the run first.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/Text.h"
+#include "game/enemies/DamageManager.h"
+#include "game/mission/GlobalScripts.h"
+#include "game/mission/RoboTransformControler.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace ish;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr std::array<const char*, 5> kCounted{"Enemy", "tank", "tank1", "tank2", "tank3"};
+constexpr std::array<int, 10> kTargetCount{5, 5, 5, 5, 5, 10, 10, 10, 35, 40};
+constexpr std::array<double, 10> kTimeLimit{360, 360, 360, 360, 360, 240, 240, 240, 240, 240};
+
+EngineConfig config() {
+    EngineConfig c;
+    c.asset_dir = std::string(ISH_SOURCE_DIR) + "/assets";
+    c.seed = 5;
+    return c;
+}
+
+// A rocket from 4 units off the target's collider, flying into it.
+void rocket_at(Engine& engine, SceneObject& target) {
+    const Collider* collider = target.get_component<Collider>();
+    const glm::vec3 centre = collider != nullptr ? collider->world_center() : target.transform().position();
+    glm::vec3 away = glm::vec3(0.0f) - centre;
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) : glm::vec3(0, 0, 1);
+    const glm::vec3 from = centre + away * 4.0f + glm::vec3(0, 1.5f, 0);
+    SceneObject& rocket = engine.instantiate(engine.prefab("bullet_rocket"), from, std::nullopt);
+    rocket.transform().look_at(centre);
+    rocket.get_component<RigidBody>()->set_velocity(rocket.transform().forward() * 70.0f);
+}
+
+struct Outcome {
+    bool won = false;
+    bool failed = false;
+    double seconds = 0.0;  // game time from the mission's start to the success dialog
+    int counted = 0;
+    std::string completed;
+};
+
+Outcome play(int level) {
+    Outcome out;
+    GlobalScripts::CurrLevelIndex = level;
+    Engine engine(config());
+    engine.store().set_int("Tank1", 1);
+    engine.scenes().read_build_order();
+    engine.scenes().load_now("The City 1");
+    for (int i = 0; i < 6 * 60; ++i) engine.step(kFrame);  // the briefing hold, in real time
+    SceneObject* controls = engine.find("Controls");
+    if (controls == nullptr) return out;
+    engine.call(*controls->find_component("startmission"), "StartMission");
+    for (int i = 0; i < 10; ++i) engine.step(kFrame);
+    // Out of the fight: the enemies cannot end the run first.
+    if (SceneObject* robot = engine.find("robot")) robot->transform().set_position(glm::vec3(215, 0, -215));
+
+    auto* controller = controls->get_component<RoboTransformControler>();
+    const double start = engine.clock.time;
+    bool pressed = false;
+    SceneObject* success = engine.find_any("SuccessDialog");
+    SceneObject* failed = engine.find_any("FailedDialog");
+    SceneObject* times_up = engine.find_any("TimesUpDialog");
+    for (int frame = 0; engine.clock.time - start < kTimeLimit[static_cast<std::size_t>(level)] + 10; ++frame) {
+        if (success != nullptr && success->active_self()) {
+            out.won = true;
+            out.seconds = engine.clock.time - start;
+            break;
+        }
+        if ((failed != nullptr && failed->active_self()) || (times_up != nullptr && times_up->active_self())) {
+            out.failed = true;
+            break;
+        }
+        if (RoboTransformControler::carshitcount >= controller->target_count()) {
+            if (!pressed) engine.call(*controller, "onfire");  // the completion check, 6 s later
+            pressed = true;
+        } else if (frame % 15 == 0) {
+            for (const char* tag : kCounted) {
+                for (SceneObject* t : engine.find_all_with_tag(tag)) {
+                    if (t->get_component<DamageManager>() != nullptr) rocket_at(engine, *t);
+                }
+            }
+        }
+        engine.step(kFrame);
+    }
+    out.counted = RoboTransformControler::carshitcount;
+    if (auto* t = engine.find_any("CompletedText")) {
+        if (auto* text = t->get_component<Text>()) out.completed = text->text;
+    }
+    if (level == 0) EXPECT_EQ(engine.store().get_int("Tank1"), 2) << "the first level's win opens the next";
+    return out;
+}
+
+TEST(Levels, EveryLevelOfTheCityCanBeWon) {
+    log_set_quiet(true);
+    for (int level = 0; level < 10; ++level) {
+        const Outcome o = play(level);
+        EXPECT_TRUE(o.won) << "level index " << level << ": counted " << o.counted << " of "
+                           << kTargetCount[static_cast<std::size_t>(level)] << (o.failed ? " (failed)" : "");
+        EXPECT_GE(o.counted, kTargetCount[static_cast<std::size_t>(level)]) << "level index " << level;
+        EXPECT_LT(o.seconds, kTimeLimit[static_cast<std::size_t>(level)]) << "level index " << level;
+        if (level == 0) EXPECT_EQ(o.completed, "Congrats you have unlocked an armored snake enjoy next level.");
+        std::printf("level %d: won=%d counted=%d after %.1f s of play\n", level, o.won ? 1 : 0, o.counted, o.seconds);
+    }
+    GlobalScripts::CurrLevelIndex = 4;
+}
+
+}  // namespace
