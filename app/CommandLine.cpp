@@ -229,7 +229,10 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (*analytics_url_opt) {
         std::string problem;
         if (!CollectorAddress::parse(analytics_url, problem)) {
-            fail(fmt::format("--analytics-url {}: {}", analytics_url, problem));
+            // An address with a password in it is not repeated back.
+            const bool secret = problem.find("password") != std::string::npos;
+            fail(secret ? fmt::format("--analytics-url: {}", problem)
+                        : fmt::format("--analytics-url {}: {}", analytics_url, problem));
         }
         o.analytics_url = analytics_url;
     }

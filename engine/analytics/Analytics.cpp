@@ -67,9 +67,10 @@ Analytics::Analytics(Engine& engine) : data_dir_(engine.config().data_dir), sess
 }
 
 Analytics::~Analytics() {
-    // The event file gets everything still queued; a collector's events wait
-    // for the next run.
-    if (worker_) worker_->stop();
+    // The event file gets everything still queued; a collector that is
+    // answering gets a moment for the last events, and whatever it has not
+    // taken by then waits for the next run.
+    if (worker_) worker_->stop(std::chrono::milliseconds(1000));
     for (std::thread& t : checks_) t.join();
     report_queue_problem();
     write_posted_lines();

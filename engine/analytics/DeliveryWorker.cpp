@@ -74,16 +74,21 @@ bool DeliveryWorker::wait_until_drained(std::chrono::milliseconds timeout) {
     return idle_cv_.wait_for(lock, timeout, [&] { return drained_locked(); });
 }
 
-void DeliveryWorker::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) return;
-        stopping_ = true;
+void DeliveryWorker::stop(std::chrono::milliseconds remote_grace) {
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    grace_end_ = Clock::now() + remote_grace;
+    wake_cv_.notify_all();
+    // The worker finishes the local sinks, then the remote ones while the
+    // grace lasts; a remote delivery still under way then is cancelled.
+    if (!idle_cv_.wait_until(lock, grace_end_, [&] { return finished_; })) {
+        cancelled_ = true;
         for (const auto& s : slots_) {
             if (!s->sink->local()) s->sink->cancel();
         }
-        wake_cv_.notify_all();
     }
+    lock.unlock();
     thread_.join();
 }
 
@@ -121,7 +126,7 @@ bool DeliveryWorker::serve(Slot& slot) {
         slot.pause = std::chrono::milliseconds(0);
         return true;
     }
-    if (stopping_ && !sink.local()) return false;
+    if (cancelled_ && !sink.local()) return false;
     slot.pause = next_pause(slot.pause);
     slot.retry_at = Clock::now() + slot.pause;
     if (!slot.failing) {
@@ -172,20 +177,28 @@ void DeliveryWorker::run() {
         idle_cv_.notify_all();
     }
     // Shutting down: the local sinks take everything still waiting; the
-    // remote ones keep their events queued for the next run.
+    // remote ones that were answering get until the grace ends.
     busy_ = true;
     const std::vector<std::shared_ptr<Slot>> slots = slots_;
+    const auto grace_end = grace_end_;
     lock.unlock();
     std::vector<std::string> names;
     for (const auto& slot : slots) {
         names.push_back(slot->sink->cursor_name());
-        if (!slot->sink->local()) continue;
-        while (serve(*slot)) {
+        if (slot->sink->local()) {
+            while (serve(*slot)) {
+            }
+        }
+    }
+    for (const auto& slot : slots) {
+        if (slot->sink->local() || slot->failing) continue;
+        while (!cancelled_ && Clock::now() < grace_end && serve(*slot)) {
         }
     }
     queue_.prune(names);
     lock.lock();
     busy_ = false;
+    finished_ = true;
     idle_cv_.notify_all();
 }
 

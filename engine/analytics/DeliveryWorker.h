@@ -12,8 +12,9 @@
 // begins, and again when the sink takes events again.
 //
 // Events that every sink has taken leave the queue. Stopping (the game
-// shutting down) cancels a remote delivery under way, drains the local sinks
-// (the event file) of everything still waiting, and leaves the rest queued
+// shutting down) drains the local sinks (the event file) of everything still
+// waiting, gives the remote ones that are answering a short grace to take
+// the last events, then cancels what is under way; the rest stays queued
 // for the next run.
 //
 // Log lines are the main thread's: the worker hands its lines to `post_line`
@@ -62,8 +63,9 @@ public:
     // Waits until no sink has events waiting, or `timeout` passed; true when
     // everything was delivered. For tests and tools; the game never waits.
     bool wait_until_drained(std::chrono::milliseconds timeout);
-    // Ends the thread as described above. Safe to call twice.
-    void stop();
+    // Ends the thread as described above, waiting at most `remote_grace` for
+    // the remote sinks. Safe to call twice.
+    void stop(std::chrono::milliseconds remote_grace = std::chrono::milliseconds(0));
 
 private:
     struct Slot {
@@ -89,6 +91,9 @@ private:
     std::mt19937 jitter_{std::random_device{}()};
     bool woken_ = true;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> cancelled_{false};  // remote deliveries are over
+    std::chrono::steady_clock::time_point grace_end_{};
+    bool finished_ = false;  // the thread has done its last work
     bool busy_ = false;
     std::thread thread_;
 };

@@ -222,6 +222,7 @@ TEST(AnalyticsUpload, EveryEventArrivesThroughDownSlowAndErrorAndNoneIsSentAgain
     send(3);
     ASSERT_TRUE(frames_until(engine, [&] { return analytics.waiting_for_collector() == 0; }));
     EXPECT_TRUE(analytics.wait_until_delivered(5s));
+    engine.step(1.0 / 60.0);  // the worker's last lines reach the log
 
     EXPECT_EQ(collector.stored(), std::set<std::string>(ids.begin(), ids.end()));
     const auto acknowledged = collector.acknowledged();
