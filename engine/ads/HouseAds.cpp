@@ -71,6 +71,7 @@ HouseAds::~HouseAds() {
         for (auto& h : icons_) take_down(h.drawn);
         if (native_) take_down(native_->drawn);
         take_down(overlay_);
+        take_down(full_screen_overlay_);
     }
     if (alive_) *alive_ = nullptr;
 }
@@ -378,13 +379,13 @@ void HouseAds::take_down(Ref<SceneObject>& drawn) {
     drawn.reset();
 }
 
-SceneObject& HouseAds::ensure_overlay() {
-    if (SceneObject* o = overlay_.get()) return *o;
-    SceneObject& root = engine_->create_object("HouseAdverts");
+SceneObject& HouseAds::ensure_overlay(Ref<SceneObject>& slot, const char* name, int sorting_order) {
+    if (SceneObject* o = slot.get()) return *o;
+    SceneObject& root = engine_->create_object(name);
     auto& canvas = root.add_component<Canvas>();
-    canvas.sorting_order = kOverlaySortingOrder;
+    canvas.sorting_order = sorting_order;
     engine_->keep_across_scenes(root);
-    overlay_ = Ref<SceneObject>(&root);
+    slot = Ref<SceneObject>(&root);
     return root;
 }
 
@@ -398,23 +399,42 @@ void HouseAds::on_press(SceneObject& o, std::function<void(HouseAds&)> action) {
         .release();
 }
 
-SceneObject& HouseAds::draw_card(SceneObject& parent, const std::string& name, std::size_t advert, bool with_body) {
+SceneObject& HouseAds::draw_card(SceneObject& parent, const std::string& name, std::size_t advert, CardStyle style) {
     const HouseAdvert& ad = config_.adverts[advert % config_.adverts.size()];
+    const bool full = style == CardStyle::FullScreen;
     SceneObject& card = engine_->create_object(name, &parent);
     // An advert with nowhere to go is only a picture: presses pass through
     // it to what lies below (a banner over the driving buttons, an icon over
     // the menu's own more-games button). Full-screen adverts take them all.
-    image(card, ad.colour).raycast_target = with_body || !ad.link.empty();
-    Text& title = label(*engine_, card, name + "Title", ad.title, with_body ? 56 : 28,
-                        with_body ? TextAlignment::Top : TextAlignment::Centre);
-    if (with_body) place(title.object(), {0.0f, 0.0f}, {1.0f, 0.45f}, {0.5f, 0.5f}, {-24.0f, -24.0f}, {0.0f, 24.0f});
-    else place(title.object(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-24.0f, -8.0f});
-    if (with_body) {
-        Text& body = label(*engine_, card, name + "Text", ad.text, 30, TextAlignment::Top);
-        place(body.object(), {0.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-48.0f, -24.0f});
+    image(card, ad.colour).raycast_target = full || !ad.link.empty();
+    switch (style) {
+        case CardStyle::FullScreen: {
+            Text& title = label(*engine_, card, name + "Title", ad.title, 60, TextAlignment::Centre);
+            place(title.object(), {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {-48.0f, 90.0f}, {0.0f, 70.0f});
+            Text& body = label(*engine_, card, name + "Text", ad.text, 30, TextAlignment::Top);
+            place(body.object(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-120.0f, -340.0f}, {0.0f, 30.0f});
+            // The call to action, a lighter pill at the foot of the card.
+            SceneObject& action = engine_->create_object(name + "Action", &card);
+            place(action, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {300.0f, 70.0f}, {0.0f, -50.0f});
+            image(action, glm::vec4(1.0f, 1.0f, 1.0f, 0.92f)).raycast_target = false;
+            label(*engine_, action, name + "ActionText", ad.link.empty() ? "Coming soon" : "Play now", 30,
+                  TextAlignment::Centre, darker(ad.colour, 0.75f));
+            break;
+        }
+        case CardStyle::Banner: {
+            Text& title = label(*engine_, card, name + "Title", ad.title, 28, TextAlignment::Centre);
+            place(title.object(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-60.0f, -8.0f});
+            break;
+        }
+        case CardStyle::Icon: {
+            Text& title = label(*engine_, card, name + "Title", ad.title, 17, TextAlignment::Centre);
+            place(title.object(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-12.0f, -30.0f}, {0.0f, 8.0f});
+            break;
+        }
     }
-    Text& badge = label(*engine_, card, name + "Badge", "Ad", 16, TextAlignment::TopLeft, glm::vec4(1.0f, 1.0f, 1.0f, 0.8f));
-    place(badge.object(), {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {40.0f, 22.0f}, {6.0f, 4.0f});
+    Text& badge = label(*engine_, card, name + "Badge", "Ad", full ? 20 : 14, TextAlignment::TopLeft,
+                        glm::vec4(1.0f, 1.0f, 1.0f, 0.85f));
+    place(badge.object(), {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {40.0f, 22.0f}, {6.0f, 3.0f});
     return card;
 }
 
@@ -423,8 +443,8 @@ void HouseAds::bring_up_banner() {
     b.up = true;
     b.advert = next_advert();
     if (!drawing_) return;
-    SceneObject& root = ensure_overlay();
-    SceneObject& card = draw_card(root, "HouseBanner", b.advert, false);
+    SceneObject& root = ensure_overlay(overlay_, "HouseAdverts", kOverlaySortingOrder);
+    SceneObject& card = draw_card(root, "HouseBanner", b.advert, CardStyle::Banner);
     switch (config_.placement(b.index).banner) {
         case BannerFormat::Standard: place(card, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {468.0f, 60.0f}); break;
         case BannerFormat::LargeTopLeft:
@@ -449,12 +469,13 @@ void HouseAds::bring_up_full_screen(FullScreen& f, bool rewarded) {
         if (!rewarded) interstitial_.reset();
         return;
     }
-    SceneObject& root = ensure_overlay();
+    // Full-screen adverts lie above the banners, whichever came first.
+    SceneObject& root = ensure_overlay(full_screen_overlay_, "HouseFullScreenAdverts", kOverlaySortingOrder + 1);
     const std::string name = rewarded ? "HouseRewardedVideo" : "HouseInterstitial";
     SceneObject& screen = engine_->create_object(name, &root);
     fill(screen);
     image(screen, {0.0f, 0.0f, 0.0f, 0.88f});  // takes every press: nothing below is reachable
-    SceneObject& card = draw_card(screen, name + "Card", f.advert, true);
+    SceneObject& card = draw_card(screen, name + "Card", f.advert, CardStyle::FullScreen);
     place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900.0f, 520.0f});
     on_press(card, [](HouseAds& self) { self.press(); });
     if (rewarded) {
@@ -498,7 +519,7 @@ void HouseAds::bring_up_hosted(Hosted& h, bool native) {
     SceneObject* host = h.host.get();
     if (!drawing_ || host == nullptr) return;
     if (!native) {
-        SceneObject& card = draw_card(*host, "HouseAdIcon", h.advert, false);
+        SceneObject& card = draw_card(*host, "HouseAdIcon", h.advert, CardStyle::Icon);
         const std::size_t advert = h.advert;
         if (!config_.adverts[advert].link.empty()) on_press(card, [advert](HouseAds& self) { self.open_link(advert); });
         h.drawn = Ref<SceneObject>(&card);

@@ -102,8 +102,10 @@ public:
     // Presses the advert on screen (interstitial, rewarded video), as a tap would.
     void press();
 
-    // Objects of the drawing (nullptr when not drawn), for tests.
+    // The canvases the banners and the full-screen adverts are drawn on
+    // (nullptr until something is drawn there), for tests.
     [[nodiscard]] SceneObject* overlay() const { return overlay_.get(); }
+    [[nodiscard]] SceneObject* full_screen_overlay() const { return full_screen_overlay_.get(); }
 
 private:
     struct Pending {
@@ -141,8 +143,9 @@ private:
     void bring_up_hosted(Hosted& h, bool native);
     void take_down(Ref<SceneObject>& drawn);
     void open_link(std::size_t advert);
-    SceneObject& ensure_overlay();
-    SceneObject& draw_card(SceneObject& parent, const std::string& name, std::size_t advert, bool with_body);
+    SceneObject& ensure_overlay(Ref<SceneObject>& slot, const char* name, int sorting_order);
+    enum class CardStyle { Banner, Icon, FullScreen };
+    SceneObject& draw_card(SceneObject& parent, const std::string& name, std::size_t advert, CardStyle style);
     void update_full_screen_drawing(FullScreen& f);
     void on_press(SceneObject& o, std::function<void(HouseAds&)> action);
 
@@ -163,7 +166,8 @@ private:
     std::set<int> rewarded_ready_;
     std::vector<Hosted> icons_;
     std::optional<Hosted> native_;
-    Ref<SceneObject> overlay_;
+    Ref<SceneObject> overlay_;              // banners
+    Ref<SceneObject> full_screen_overlay_;  // interstitials and rewarded videos
     std::shared_ptr<HouseAds*> alive_;  // cleared when the provider goes
 };
 

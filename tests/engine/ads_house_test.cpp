@@ -187,7 +187,12 @@ TEST(HouseAds, ADrawnInterstitialTakesEveryPressAndClosesOnlyAfterTwoSeconds) {
     SceneObject* element = ui.element_at(centre);
     ASSERT_NE(element, nullptr);
     EXPECT_NE(element, &play);
-    EXPECT_TRUE(element->path().starts_with("HouseAdverts/HouseInterstitial")) << element->path();
+    EXPECT_TRUE(element->path().starts_with("HouseFullScreenAdverts/HouseInterstitial")) << element->path();
+    // A banner asked for while it is up stays beneath it.
+    w.ads->show_banner(3);
+    w.frame();
+    const glm::vec2 banner_at = ui.screen_rect(*w.engine->find("HouseBanner"))->centre();
+    EXPECT_TRUE(ui.hit_test(banner_at).element->path().starts_with("HouseFullScreenAdverts/"));
 
     // No close button yet, and closing does nothing.
     w.run(1.9);
