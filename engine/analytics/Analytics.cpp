@@ -71,7 +71,7 @@ Analytics::~Analytics() {
     // answering gets a moment for the last events, and whatever it has not
     // taken by then waits for the next run.
     if (worker_) worker_->stop(std::chrono::milliseconds(1000));
-    for (std::thread& t : checks_) t.join();
+    for (Check& c : checks_) c.thread.join();
     report_queue_problem();
     write_posted_lines();
 }
@@ -166,7 +166,16 @@ void Analytics::begin_frame(Engine& /*engine*/) {
         std::error_code ec;
         if (!data_dir_.empty() && std::filesystem::exists(queue_file(), ec)) start_delivery();
     }
+    join_finished_checks();
     write_posted_lines();
+}
+
+void Analytics::join_finished_checks() {
+    std::erase_if(checks_, [](Check& c) {
+        if (!c.done->load(std::memory_order_acquire)) return false;
+        c.thread.join();  // its function has returned: this only waits for the thread's exit
+        return true;
+    });
 }
 
 void Analytics::log_event(std::string_view name) {
@@ -203,7 +212,9 @@ void Analytics::check_dependencies(std::function<void(Readiness)> on_done) {
     // what the main thread set up.
     if (!data_dir_.empty()) start_delivery();
     const bool queue_on_disk = !queue_ || queue_->durable();
-    checks_.emplace_back([folder = data_dir_, queue_on_disk, on_done = std::move(on_done)] {
+    join_finished_checks();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([folder = data_dir_, queue_on_disk, on_done = std::move(on_done), done] {
         Readiness result = Readiness::Available;
         if (!folder.empty()) {
             std::error_code ec;
@@ -216,7 +227,9 @@ void Analytics::check_dependencies(std::function<void(Readiness)> on_done) {
             }
         }
         if (on_done) on_done(result);
+        done->store(true, std::memory_order_release);
     });
+    checks_.push_back(Check{std::move(thread), std::move(done)});
 }
 
 void Analytics::post_line(std::string line) {

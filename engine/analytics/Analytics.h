@@ -42,6 +42,7 @@
 #include "engine/analytics/HttpBatchUploader.h"
 #include "engine/core/Engine.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -143,7 +144,15 @@ private:
     std::unique_ptr<DeliveryWorker> worker_;
     bool first_frame_ = true;
 
-    std::vector<std::thread> checks_;
+    // Start-up checks' threads; a finished one is joined at the next frame
+    // or check, so a long session that loads many scenes (each asking for a
+    // check) never piles up finished threads and their stacks.
+    struct Check {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void join_finished_checks();
+    std::vector<Check> checks_;
     std::mutex lines_mutex_;
     std::vector<std::string> posted_lines_;
 };
