@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -79,6 +80,51 @@ TEST(AutoplayMenus, PlaysTheHighestLevelOpenInAnyGroup) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out.rfind("level " + std::to_string(c.level) + ": started\n", 0), 0u) << r.out;
     }
+}
+
+TEST(AutoplayLevels, WinsTwoLevelsAndSaysSoLineByLine) {
+    TempDir dir;
+    const BotRun r = run_bot(dir.path(), {"--scene", "StartUp", "--seed", "2", "--autoplay-levels", "2"});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 5u) << r.out;
+
+    // Each level: started, its counter as the HUD shows it (rising, never
+    // past the target count), then the win with the game time it took.
+    std::size_t i = 0;
+    for (int level = 1; level <= 2; ++level) {
+        const std::string prefix = "level " + std::to_string(level) + ": ";
+        ASSERT_LT(i, lines.size());
+        EXPECT_EQ(lines[i++], prefix + "started");
+        int last = -1;
+        while (i < lines.size() && lines[i].find(" targets") != std::string::npos) {
+            int done = 0, count = 0;
+            ASSERT_EQ(std::sscanf(lines[i].c_str(), ("level " + std::to_string(level) + ": %d/%d targets").c_str(), &done,
+                                  &count), 2)
+                << lines[i];
+            EXPECT_EQ(count, 5);
+            EXPECT_GT(done, last);
+            EXPECT_LE(done, count);
+            last = done;
+            ++i;
+        }
+        ASSERT_LT(i, lines.size());
+        double seconds = 0.0;
+        EXPECT_EQ(std::sscanf(lines[i].c_str(), ("level " + std::to_string(level) + ": won in %lf s of game time").c_str(),
+                              &seconds), 1)
+            << lines[i];
+        // Within the level's six minutes.
+        EXPECT_GT(seconds, 0.0);
+        EXPECT_LT(seconds, 360.0);
+        ++i;
+    }
+    ASSERT_LT(i, lines.size());
+    EXPECT_EQ(lines[i].rfind("autoplay: won 2 of 2 levels in 2 tries", 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find("saved progress: Tank1=3 Tank2=0 LevelOpen=1"), std::string::npos) << lines[i];
+    // The progress is really saved, by the game's own progression rule.
+    EXPECT_EQ(r.saved.at("Tank1"), 3);
 }
 
 }  // namespace
