@@ -11,6 +11,11 @@ namespace {
 constexpr double kPlayerRemoval = 1.5;  // seconds of game time
 }
 
+ish::Routine DamageManager::remove_after_real_seconds(double seconds) {
+    co_await ish::wait_real_seconds(seconds);
+    ish::Engine::current().destroy(object());
+}
+
 void DamageManager::on_enable() {
     const ish::SceneObject& o = object();
     if (o.compare_tag("Player")) HP = 3000;
@@ -22,7 +27,9 @@ void DamageManager::Dead() {
     checkonetime = false;
     ish::SceneObject& self = object();
     if (self.compare_tag("Player")) {
-        ish::Engine::current().destroy(self, kPlayerRemoval);
+        // The failed dialog stops the game clock at once, so the removal
+        // counts real time: on game time the dead form would never go.
+        start_routine(remove_after_real_seconds(kPlayerRemoval));
         mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").Dia_Failed();
         return;
     }

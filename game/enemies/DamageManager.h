@@ -8,8 +8,8 @@
 // "Enemy" 100, any other tag keeps its value; and the death handling is armed
 // again (`checkonetime`).
 //
-// Dead(): disarms itself; a player form is removed 1.5 s later and the
-// mission-failed dialog opens (GameDialogs.Dia_Failed on the object tagged
+// Dead(): disarms itself; a player form is removed 1.5 s of real time later
+// (the dialog stops the game clock) and the mission-failed dialog opens (GameDialogs.Dia_Failed on the object tagged
 // "MainCamera"); any other object goes to the kill counter
 // (RocketColisionChecker.show_damgaecar on the object tagged "controls"),
 // which counts enemies and tanks and puts their wrecks in their place.
@@ -24,4 +24,7 @@ public:
     static void describe(ish::TypeBuilder<T>& t) {
         HitPoints::describe(t);
     }
+
+private:
+    ish::Routine remove_after_real_seconds(double seconds);
 };

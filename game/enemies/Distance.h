@@ -3,6 +3,8 @@
 // (a square root) would give, but take the square root only for distances
 // within a hair of the limit. The enemies run them for every target every
 // frame.
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
 #include <glm/glm.hpp>
@@ -10,6 +12,12 @@
 #include <cmath>
 
 namespace enemies {
+
+// The object a handle names, or nullptr, through a table the caller fetched
+// once for all of its handles (the same as Ref::get()).
+[[nodiscard]] inline ish::SceneObject* resolve(const ish::ObjectTable& table, const ish::Ref<ish::SceneObject>& ref) {
+    return static_cast<ish::SceneObject*>(table.resolve(ref.index(), ref.generation()));
+}
 
 // A root object's world position is its local one, read without a call.
 [[nodiscard]] inline glm::vec3 world_position(const ish::Transform& t) {

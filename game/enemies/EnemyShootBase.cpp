@@ -9,8 +9,9 @@
 EnemyShootBase::Sight EnemyShootBase::look() const {
     Sight s;
     const glm::vec3 here = enemies::world_position(object().transform());
+    const ish::ObjectTable& table = ish::ObjectTable::instance();
     for (std::size_t i = 0; i < 3; ++i) {
-        ish::SceneObject* o = i < Target.size() ? Target[i].get() : nullptr;
+        ish::SceneObject* o = i < Target.size() ? enemies::resolve(table, Target[i]) : nullptr;
         s.object[i] = o;
         s.live[i] = o != nullptr && o->active_in_hierarchy();
         // Every rule reads the distance of live entries only.

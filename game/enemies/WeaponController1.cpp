@@ -1,6 +1,8 @@
 #include "game/enemies/WeaponController1.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "game/enemies/Distance.h"
 #include "kits/weapons/WeaponLauncher.h"
 
@@ -12,14 +14,22 @@ void WeaponController1::update() {
     const glm::vec3 here = enemies::world_position(object().transform());
     const float range = static_cast<float>(Range);
     const std::size_t n = target.size() < 3 ? target.size() : 3;
+    const ish::ObjectTable& table = ish::ObjectTable::instance();
     for (std::size_t i = 0; i < n; ++i) {
-        const ish::SceneObject* o = target[i].get();
+        const ish::SceneObject* o = enemies::resolve(table, target[i]);
         if (o == nullptr || !o->active_in_hierarchy()) continue;
         if (!enemies::closer_than(enemies::distance_squared(here, enemies::world_position(o->transform())), range)) continue;
         if (i == 2) ish::log("shoooot");
-        invoke("Weapon", 1.0);
-        ++queued_;
+        queue_weapon();
     }
+}
+
+void WeaponController1::queue_weapon() {
+    // The same as invoke("Weapon", 1.0), with the operation's number looked
+    // up once: a gun in range queues a call every frame.
+    if (weapon_op_ < 0) weapon_op_ = type().op_index("Weapon");
+    ish::Engine::current().scheduler().invoke(*this, weapon_op_, 1.0, {});
+    ++queued_;
 }
 
 void WeaponController1::Weapon() { LaunchWeapon(); }

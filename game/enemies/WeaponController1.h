@@ -53,6 +53,8 @@ public:
     }
 
 private:
+    void queue_weapon();
     int64_t queued_ = 0;
+    int weapon_op_ = -1;
     ish::Ref<ish::WeaponLauncher> launcher_;
 };

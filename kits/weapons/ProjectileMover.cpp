@@ -1,6 +1,7 @@
 #include "kits/weapons/ProjectileMover.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -38,7 +39,10 @@ void ProjectileMover::steer(double dt) {
         return;
     }
     Transform& tr = transform();
-    const glm::vec3 to = target->transform().position() - tr.position();
+    // The middle of the target's body when it has one, not its feet.
+    const Collider* body = target->get_component<Collider>();
+    const glm::vec3 aim = body != nullptr ? body->world_center() : target->transform().position();
+    const glm::vec3 to = aim - tr.position();
     const float len = glm::length(to);
     if (len < 1e-5f) return;
     const glm::vec3 fwd = tr.forward();

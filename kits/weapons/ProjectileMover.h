@@ -1,8 +1,9 @@
 #pragma once
 // Flies its object along its own forward axis at `Speed` world units per
 // second of game time and removes it `Lifetime` seconds after it was spawned.
-// With a `Target` (set by a homing launcher) it turns toward the target by at
-// most `TurnSpeed` degrees per second before each step; a target that is gone
+// With a `Target` (set by a homing launcher) it turns toward the target (the
+// centre of its collider, when it has one) by at most `TurnSpeed` degrees per
+// second before each step; a target that is gone
 // or inactive is dropped and the projectile flies straight on.
 //
 // Scene file (defaults shown):

@@ -14,6 +14,8 @@
 #include "game/enemies/DamageManager.h"
 #include "game/mission/GlobalScripts.h"
 #include "game/mission/RoboTransformControler.h"
+#include "kits/waypoints/WaypointFollower.h"
+#include "kits/weapons/DamageBase.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,81 @@ TEST(Levels, EveryLevelOfTheCityCanBeWon) {
         if (level == 0) EXPECT_EQ(o.completed, "Congrats you have unlocked an armored snake enjoy next level.");
         std::printf("level %d: won=%d counted=%d after %.1f s of play\n", level, o.won ? 1 : 0, o.counted, o.seconds);
     }
+    GlobalScripts::CurrLevelIndex = 4;
+}
+
+// In a level, an enemy gun opens fire about a second after a form comes
+// within its range (55), a humanoid robot stops to aim once the form is within
+// 50, and enough hits (3000 hit points at 20 a hit) fail the level; the dead
+// form disappears 1.5 s later.
+TEST(Levels, EnemyFireInRangeStopsToAimAndEnoughHitsFailTheLevel) {
+    log_set_quiet(true);
+    GlobalScripts::CurrLevelIndex = 2;
+    Engine engine(config());
+    engine.scenes().read_build_order();
+    engine.scenes().load_now("The City 1");
+    for (int i = 0; i < 6 * 60; ++i) engine.step(kFrame);
+    SceneObject* controls = engine.find("Controls");
+    ASSERT_NE(controls, nullptr);
+    engine.call(*controls->find_component("startmission"), "StartMission");
+    for (int i = 0; i < 30; ++i) engine.step(kFrame);
+
+    SceneObject* enemy = engine.find("HumanoidRobot(Clone)");
+    SceneObject* robot = engine.find("robot");
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(robot, nullptr);
+    Ref<SceneObject> robot_ref(robot);
+    auto* follower = enemy->get_component<WaypointFollower>();
+    auto* hp = robot->get_component<DamageManager>();
+    ASSERT_TRUE(follower && hp);
+    EXPECT_EQ(hp->HP, 3000);
+    // Keeps the form `d` units from the enemy, level with it.
+    auto hold_at = [&](float d) {
+        robot->transform().set_position(enemy->transform().position() + glm::vec3(-d, 0, 0));
+        if (auto* body = robot->get_component<RigidBody>()) body->set_velocity(glm::vec3(0));
+    };
+    // Rounds fired by the humanoid robots (droids nearby fire on their own terms).
+    auto enemy_shots = [&] {
+        std::size_t n = 0;
+        for (SceneObject* shot : engine.find_all_with_tag("EnemyShot")) {
+            const auto* damage = shot->get_component<DamageBase>();
+            const SceneObject* owner = damage != nullptr ? damage->Owner.get() : nullptr;
+            if (owner != nullptr && owner->name == "HumanoidRobot(Clone)") ++n;
+        }
+        return n;
+    };
+
+    // Within range, beyond the engage distance: it walks on and fires a second later.
+    int first_shot_frame = -1;
+    for (int f = 0; f < 90 && first_shot_frame < 0; ++f) {
+        hold_at(53.0f);
+        engine.step(kFrame);
+        if (enemy_shots() > 0) first_shot_frame = f;
+    }
+    EXPECT_GE(first_shot_frame, 58);
+    EXPECT_LE(first_shot_frame, 62);
+    EXPECT_FALSE(follower->paused()) << "53 units: beyond the engage distance";
+    // Within 50 it stops and aims.
+    for (int f = 0; f < 10; ++f) {
+        hold_at(30.0f);
+        engine.step(kFrame);
+    }
+    EXPECT_TRUE(follower->paused());
+    EXPECT_GT(glm::dot(enemy->transform().forward(), glm::vec3(-1, 0, 0)), 0.99f) << "faces the form";
+
+    SceneObject* failed = engine.find_any("FailedDialog");
+    ASSERT_NE(failed, nullptr);
+    for (int f = 0; f < 600 * 60 && !failed->active_self(); ++f) {
+        hold_at(30.0f);
+        engine.step(kFrame);
+    }
+    ASSERT_TRUE(failed->active_self()) << "the enemy fire ends the level";
+    EXPECT_LE(hp->HP, 0);
+    EXPECT_EQ(engine.clock.time_scale, 0.0);
+    for (int f = 0; f < 85; ++f) engine.step(kFrame);
+    EXPECT_FALSE(robot_ref.empty()) << "still there 1.4 s later";
+    for (int f = 0; f < 10; ++f) engine.step(kFrame);
+    EXPECT_TRUE(robot_ref.empty()) << "gone 1.5 s after its death, with the clock stopped";
     GlobalScripts::CurrLevelIndex = 4;
 }
 
