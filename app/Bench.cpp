@@ -173,12 +173,13 @@ FrameProfile Bench::play_level(const std::filesystem::path& assets, const std::f
     GlobalScripts::reset();
     GlobalScripts::CurrLevelIndex = level;
     std::srand(static_cast<unsigned>(seed));
+    // The bot's lines go nowhere; the stream outlives the engine and its bot.
+    NullBuffer nowhere;
+    std::ostream quiet(&nowhere);
     Engine engine(EngineConfig{assets, data_dir, true, seed});
     SceneObject& probes = engine.create_object("Bench Probes");
     engine.keep_across_scenes(probes);
     probes.add_component<BenchFirstProbe>();
-    NullBuffer nowhere;
-    std::ostream quiet(&nowhere);
     Autoplay& bot = Autoplay::install(engine, quiet, std::nullopt);
     engine.scenes().load_now("The City 1");
 
