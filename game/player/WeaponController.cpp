@@ -42,22 +42,39 @@ void WeaponController::start() {
     first.Seeker = false;
 }
 
-void WeaponController::LaunchWeapon() {
-    if (CurrentWeapon < 0 || CurrentWeapon >= static_cast<int>(WeaponLists.size())) return;
+void WeaponController::follow_current_form(ish::SceneObject& weapon, ish::WeaponLauncher& launcher) {
+    ish::SceneObject* form = current_form();
+    if (form == nullptr) return;
+    ish::Transform& at = [&]() -> ish::Transform& {
+        if (ish::Transform* t = direct_child(form->transform(), "gunnozzle")) return *t;
+        if (ish::Transform* t = direct_child(form->transform(), "rocketnozzle")) return *t;
+        return form->transform();
+    }();
+    weapon.transform().set_position(at.position());
+    weapon.transform().set_rotation(at.rotation());
+    launcher.Owner = ish::Ref<ish::SceneObject>(form);
+}
+
+ish::SceneObject* WeaponController::current_weapon(ish::WeaponLauncher*& launcher) const {
+    launcher = nullptr;
+    if (CurrentWeapon < 0 || CurrentWeapon >= static_cast<int>(WeaponLists.size())) return nullptr;
     ish::SceneObject* weapon = WeaponLists[static_cast<std::size_t>(CurrentWeapon)].get();
+    if (weapon == nullptr) return nullptr;
+    launcher = &launcher_on(*weapon);
+    return weapon;
+}
+
+void WeaponController::update() {
+    ish::WeaponLauncher* launcher = nullptr;
+    if (ish::SceneObject* weapon = current_weapon(launcher)) follow_current_form(*weapon, *launcher);
+}
+
+void WeaponController::LaunchWeapon() {
+    ish::WeaponLauncher* launcher = nullptr;
+    ish::SceneObject* weapon = current_weapon(launcher);
     if (weapon == nullptr) return;
-    ish::WeaponLauncher& launcher = launcher_on(*weapon);
-    if (ish::SceneObject* form = current_form()) {
-        ish::Transform& at = [&]() -> ish::Transform& {
-            if (ish::Transform* t = direct_child(form->transform(), "gunnozzle")) return *t;
-            if (ish::Transform* t = direct_child(form->transform(), "rocketnozzle")) return *t;
-            return form->transform();
-        }();
-        weapon->transform().set_position(at.position());
-        weapon->transform().set_rotation(at.rotation());
-        launcher.Owner = ish::Ref<ish::SceneObject>(form);
-    }
-    launcher.fire();
+    follow_current_form(*weapon, *launcher);
+    launcher->fire();
 }
 
 void WeaponController::LaunchWeapon(int index) {

@@ -6,12 +6,13 @@
 // (`WeaponLists`[0]) loses its target-lock display (`ShowHUD`) and its
 // homing (`Seeker`): the last level is fought with unguided guns.
 //
-// Firing: the weapon object is first brought to the current form (the
-// controller's form on the object tagged "controls"): to the form's child
-// named "gunnozzle" when it has one, else to its "rocketnozzle", else to the
-// form itself, taking its position and rotation; the launcher's `Owner`
-// becomes that form, so that the shots pass through it. Without a controller
-// (a test scene) the weapon fires from where it is.
+// The current weapon rides with the current form (the controller's form on
+// the object tagged "controls"), every frame and before each shot: it takes
+// the position and rotation of the form's child named "gunnozzle" when it has
+// one, else of its "rocketnozzle", else of the form itself, so that its lock
+// and its shots go where the form faces; the launcher's `Owner` becomes that
+// form, so that the shots pass through it. Without a controller (a test
+// scene) the weapon stays and fires where it is.
 //
 // Operations by name: "LaunchWeapon", "LaunchWeapon(int)" (selects first),
 // "SwitchWeapon" (the next one, round the list).
@@ -19,6 +20,10 @@
 #include "engine/core/Registry.h"
 
 #include <vector>
+
+namespace ish {
+class WeaponLauncher;
+}
 
 class WeaponController : public ish::Component {
 public:
@@ -32,6 +37,7 @@ public:
     void SwitchWeapon();
 
     void start() override;
+    void update() override;
 
     template <typename T>
     static void describe(ish::TypeBuilder<T>& t) {
@@ -41,4 +47,10 @@ public:
         t.op("LaunchWeapon(int)", static_cast<void (WeaponController::*)(int)>(&WeaponController::LaunchWeapon));
         t.op("SwitchWeapon", &WeaponController::SwitchWeapon);
     }
+
+private:
+    // The current weapon and its launcher, or nullptr when the index is out
+    // of the list or its entry is empty.
+    ish::SceneObject* current_weapon(ish::WeaponLauncher*& launcher) const;
+    static void follow_current_form(ish::SceneObject& weapon, ish::WeaponLauncher& launcher);
 };
