@@ -7,7 +7,12 @@
 #include "engine/physics/Physics.h"
 #include "game/enemies/Damage.h"
 #include "game/enemies/DamageManager.h"
+#include "engine/ui/Image.h"
+#include "game/enemies/EnemyShoot1.h"
 #include "game/enemies/GenerateEnemy.h"
+#include "game/enemies/ShooterHealth.h"
+#include "game/mission/RoboTransformControler.h"
+#include "game/player/RocketColisionChecker.h"
 #include "kits/weapons/ProjectileMover.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +80,38 @@ TEST(CombatContent, TargetsWrecksAndProjectiles) {
                               "CarExplosion", "RocketHit", "BulletHit", "MuzzleFlash"}) {
         EXPECT_NO_THROW((void)engine.prefab(other)) << other;
     }
+}
+
+// A soldier's bar follows its hit points and, once they run out, it dies as
+// a shooter does: gun gone at once, the soldier 5 s later; nothing counts.
+TEST(CombatContent, ASoldierWhoseHitPointsRunOutDies) {
+    log_set_quiet(true);
+    Engine engine(config());
+    RoboTransformControler::carshitcount = 0;
+    SceneObject& controls = engine.create_object("Controls");
+    controls.set_tag("controls");
+    controls.add_component<RocketColisionChecker>();
+    SceneObject& soldier = engine.instantiate(engine.prefab("Soldier"), glm::vec3(0, 0, 0), std::nullopt);
+    Ref<SceneObject> soldier_ref(&soldier);
+    Ref<SceneObject> gun(soldier.transform().find("Gun") ? &soldier.transform().find("Gun")->object() : nullptr);
+    auto* hp = soldier.get_component<DamageManager>();
+    auto* brain = soldier.get_component<EnemyShoot1>();
+    auto* bar = soldier.transform().find("HealthBar")->object().get_component<Image>();
+    ASSERT_TRUE(hp && brain && bar && !gun.empty());
+    engine.step(1.0 / 60.0);
+    EXPECT_EQ(hp->HP, 60) << "its own hit points: the tag is not reset";
+    hp->ApplyDamage(30);
+    engine.step(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(bar->fill_amount(), 0.5f);
+    EXPECT_FALSE(brain->dead());
+    hp->ApplyDamage(30);
+    engine.step(1.0 / 60.0);
+    EXPECT_TRUE(brain->dead());
+    EXPECT_TRUE(gun.empty());
+    EXPECT_EQ(soldier.get_component<ShooterHealth>(), nullptr);
+    EXPECT_EQ(RoboTransformControler::carshitcount, 0);
+    for (int i = 0; i < 5 * 60 + 2; ++i) engine.step(1.0 / 60.0);
+    EXPECT_TRUE(soldier_ref.empty());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The player's weapons and the kill counter: the target-tag table, wrecks
 // blown apart, counting once per target, traffic cars, the simple bullet and
 // the gun's last-level rule.
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Text.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/enemies/DamageManager.h"
@@ -213,6 +216,46 @@ TEST(WeaponController, TheLastLevelFightsWithUnguidedGuns) {
         EXPECT_EQ(first.ShowHUD, level != 9) << level;
         EXPECT_TRUE(second.Seeker) << "only the first weapon";
     }
+    GlobalScripts::CurrLevelIndex = 4;
+}
+
+// The rocket button in the real scene: a rocket from the robot's nozzle, the
+// robot's "fireplay", and one completion check 6 s after each press.
+TEST(RocketButton, EachPressFiresAndSchedulesItsOwnCheck) {
+    log_set_quiet(true);
+    GlobalScripts::CurrLevelIndex = 0;
+    EngineConfig c;
+    c.asset_dir = std::string(ISH_SOURCE_DIR) + "/assets";
+    Engine engine(c);
+    engine.scenes().read_build_order();
+    engine.scenes().load_now("The City 1");
+    for (int i = 0; i < 6 * 60; ++i) engine.step(kFrame);
+    SceneObject* controls = engine.find("Controls");
+    ASSERT_NE(controls, nullptr);
+    engine.call(*controls->find_component("startmission"), "StartMission");
+    engine.step(kFrame);
+    auto* controller = controls->get_component<RoboTransformControler>();
+    SceneObject* robot = engine.find("robot");
+    ASSERT_TRUE(controller && robot);
+    auto* progress = engine.find_any("ProgressText")->get_component<Text>();
+
+    ASSERT_TRUE(engine.call(*controller, "onfire"));
+    EXPECT_TRUE(robot->get_component<Animator>()->get_trigger("fireplay"));
+    SceneObject* rocket = engine.find("bullet_rocket(Clone)");
+    ASSERT_NE(rocket, nullptr);
+    const glm::vec3 nozzle_forward = robot->transform().find("rocketnozzle")->forward();
+    engine.step(kFrame);
+    EXPECT_NEAR(glm::dot(rocket->get_component<RigidBody>()->velocity(), nozzle_forward), 70.0f, 0.5f);
+    for (int i = 0; i < 59; ++i) engine.step(kFrame);
+    ASSERT_TRUE(engine.call(*controller, "onfire"));  // a second press, 1 s later
+    RoboTransformControler::carshitcount = 1;
+    for (int i = 0; i < 5 * 60 - 2; ++i) engine.step(kFrame);
+    EXPECT_EQ(progress->text, "0/5") << "no check before 6 s";
+    for (int i = 0; i < 3; ++i) engine.step(kFrame);
+    EXPECT_EQ(progress->text, "1/5") << "the first press's check";
+    RoboTransformControler::carshitcount = 2;
+    for (int i = 0; i < 60; ++i) engine.step(kFrame);
+    EXPECT_EQ(progress->text, "2/5") << "the second press's own check";
     GlobalScripts::CurrLevelIndex = 4;
 }
 
