@@ -21,6 +21,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
+#include <thread>
 
 namespace ish {
 namespace {
@@ -171,8 +172,19 @@ SoakReport Soak::run(const std::filesystem::path& assets, const std::filesystem:
     std::ostream quiet(&nowhere);
     Autoplay* bot = &Autoplay::install(engine, quiet, std::nullopt);
 
-    auto frame = [&](double& sampled_peak) {
+    if (options.prepare) options.prepare(engine);
+
+    auto frame = [&](SoakPlay& play, double& sampled_peak) {
+        const int loads = engine.scenes().loads();
+        const auto start = std::chrono::steady_clock::now();
         engine.step(options.dt);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double& longest = engine.scenes().loads() != loads ? play.longest_switch_frame_ms : play.longest_frame_ms;
+        longest = std::max(longest, ms);
+        if (options.min_frame_seconds > ms / 1000.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(options.min_frame_seconds - ms / 1000.0));
+        }
+        ++play.frames;
         ++report.frames;
         collect_errors(capture, report);
         if (!report.exact_peaks) sampled_peak = std::max(sampled_peak, resident_mb());
@@ -203,8 +215,7 @@ SoakReport Soak::run(const std::filesystem::path& assets, const std::filesystem:
 
         const std::size_t results_before = bot->results().size();
         while (play.frames < options.max_frames_per_play && bot->results().size() == results_before) {
-            frame(sampled_peak);
-            ++play.frames;
+            frame(play, sampled_peak);
         }
         if (bot->results().size() > results_before) {
             const Autoplay::LevelResult& r = bot->results().back();
@@ -216,12 +227,10 @@ SoakReport Soak::run(const std::filesystem::path& assets, const std::filesystem:
             // (Next or Restart) and a few frames of where it leads.
             const int loads = engine.scenes().loads();
             for (int i = 0; i < kMaxResultFrames && engine.scenes().loads() == loads && !bot->finished(); ++i) {
-                frame(sampled_peak);
-                ++play.frames;
+                frame(play, sampled_peak);
             }
             for (int i = 0; i < options.frames_between; ++i) {
-                frame(sampled_peak);
-                ++play.frames;
+                frame(play, sampled_peak);
             }
         }
         play.peak_rss_mb = report.exact_peaks ? peak_resident_mb() : sampled_peak;

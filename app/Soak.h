@@ -29,6 +29,8 @@
 
 namespace ish {
 
+class Engine;
+
 struct SoakOptions {
     int plays = 200;                 // levels played
     std::vector<int> cycle;          // level indices in order; empty: 0 .. 14
@@ -39,6 +41,12 @@ struct SoakOptions {
     int64_t max_frames_per_play = 60 * 60 * 10;
     // Frames the scene after a result runs before the next level loads.
     int frames_between = 8;
+    // Each frame lasts at least this long in real time (sleeping the rest):
+    // a test that wants outside services to keep pace with the frames.
+    double min_frame_seconds = 0.0;
+    // Called once the engine is made, before the first scene (a test swaps
+    // in a provider or a collector here).
+    std::function<void(Engine&)> prepare;
 };
 
 struct SoakPlay {
@@ -52,6 +60,11 @@ struct SoakPlay {
     int64_t frames = 0;
     double peak_rss_mb = 0.0;
     std::size_t objects_after_load = 0;
+    // The longest frame of real (wall-clock) time, in ms: of the frames in
+    // which no scene was switched to, and of those in which one was (they
+    // build the next scene's objects).
+    double longest_frame_ms = 0.0;
+    double longest_switch_frame_ms = 0.0;
 };
 
 struct SoakReport {

@@ -1,0 +1,323 @@
+// A whole level played headless by the autoplay bot while an outside service
+// is failing: an advert provider that throws on every call, one that takes
+// every request and never answers, and an analytics collector on 127.0.0.1
+// that is down, slow (it holds each upload longer than the uploader waits)
+// or answers 500. In each case the level comes to its result, nothing stops
+// a callback, and no frame waits on the service: the longest frame stays
+// within a generous bound, far below the seconds a frame would take if it
+// waited for the network.
+//
+// And the collector's secrets: a key in the collector's address and the
+// key of the services file reach the collector, and neither is written to
+// the log, the report or any file of the data folder but the services file.
+#include "app/App.h"
+#include "app/Soak.h"
+#include "engine/ads/AdService.h"
+#include "engine/analytics/Analytics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ish {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path game_assets() { return std::filesystem::path(ISH_SOURCE_DIR) / "assets"; }
+
+// A frame of the game takes about a millisecond headless; one that waited on
+// the slow collector would take at least its upload timeout (a second).
+constexpr double kFrameBoundMs = 250.0;
+
+int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// The provider's calls, counted from the main thread.
+struct CallCount {
+    std::atomic<int> calls{0};
+};
+
+// Every operation fails, as a service whose library is broken or missing.
+class ThrowingProvider final : public AdProvider {
+public:
+    explicit ThrowingProvider(std::shared_ptr<CallCount> count) : count_(std::move(count)) {}
+    void initialise(bool) override { fail(); }
+    void load_rewarded_video(int) override { fail(); }
+    bool is_rewarded_video_ready(int) override { fail(); }
+    void show_rewarded_video(int) override { fail(); }
+    void show_banner(int) override { fail(); }
+    void hide_banner() override { fail(); }
+    void show_interstitial(int) override { fail(); }
+    void show_native_ad(SceneObject&, int) override { fail(); }
+    void hide_native_ad(int) override { fail(); }
+    void show_icon_ad(SceneObject&, int) override { fail(); }
+    void remove_icon_ad(SceneObject&, int) override { fail(); }
+    std::string rate_us_address() override { fail(); }
+    std::string more_games_address() override { fail(); }
+
+private:
+    [[noreturn]] void fail() {
+        ++count_->calls;
+        throw std::runtime_error("the advert service is not there");
+    }
+    std::shared_ptr<CallCount> count_;
+};
+
+// Takes every request and never answers: no advert is ever ready, shown or
+// finished, no notification ever comes, the addresses are empty.
+class SilentProvider final : public AdProvider {
+public:
+    explicit SilentProvider(std::shared_ptr<CallCount> count) : count_(std::move(count)) {}
+    void initialise(bool) override { ++count_->calls; }
+    void load_rewarded_video(int) override { ++count_->calls; }
+    bool is_rewarded_video_ready(int) override {
+        ++count_->calls;
+        return false;
+    }
+    void show_rewarded_video(int) override { ++count_->calls; }
+    void show_banner(int) override { ++count_->calls; }
+    void hide_banner() override { ++count_->calls; }
+    void show_interstitial(int) override { ++count_->calls; }
+    void show_native_ad(SceneObject&, int) override { ++count_->calls; }
+    void hide_native_ad(int) override { ++count_->calls; }
+    void show_icon_ad(SceneObject&, int) override { ++count_->calls; }
+    void remove_icon_ad(SceneObject&, int) override { ++count_->calls; }
+    std::string rate_us_address() override {
+        ++count_->calls;
+        return {};
+    }
+    std::string more_games_address() override {
+        ++count_->calls;
+        return {};
+    }
+
+private:
+    std::shared_ptr<CallCount> count_;
+};
+
+// A collector on 127.0.0.1 that is slow (holds each upload for `hold`, or
+// until it is stopped) or answers with an error status.
+class FaultyCollector {
+public:
+    FaultyCollector(int port, int status, std::chrono::milliseconds hold) : port_(port) {
+        server_.Post("/events", [this, status, hold](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex_);
+            ++requests_;
+            cv_.wait_for(lock, hold, [&] { return stopping_; });
+            res.status = status;
+        });
+        bound_ = server_.bind_to_port("127.0.0.1", port_);
+        if (bound_) thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~FaultyCollector() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        cv_.notify_all();
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    [[nodiscard]] bool bound() const { return bound_; }
+    [[nodiscard]] int requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    int port_;
+    httplib::Server server_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool stopping_ = false;
+    bool bound_ = false;
+    int requests_ = 0;
+};
+
+struct Fault {
+    const char* name;
+    enum Kind { ThrowingAds, SilentAds, CollectorDown, CollectorSlow, CollectorError } kind;
+};
+
+TEST(ServiceFaults, AWholeLevelPlaysThroughAndNoFrameWaitsOnAFailingService) {
+    const Fault faults[] = {
+        {"advert provider throws", Fault::ThrowingAds},
+        {"advert provider never answers", Fault::SilentAds},
+        {"collector down", Fault::CollectorDown},
+        {"collector slow", Fault::CollectorSlow},
+        {"collector answers 500", Fault::CollectorError},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("ish_service_faults_" + std::to_string(::getpid()) + "_" + std::to_string(fault.kind));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+
+        const int port = free_port();
+        std::unique_ptr<FaultyCollector> collector;
+        if (fault.kind == Fault::CollectorSlow) collector = std::make_unique<FaultyCollector>(port, 200, 3s);
+        if (fault.kind == Fault::CollectorError) collector = std::make_unique<FaultyCollector>(port, 500, 0ms);
+        if (collector) {
+            ASSERT_TRUE(collector->bound());
+        }
+        // Down: nothing listens on the port.
+        const bool uses_collector = fault.kind >= Fault::CollectorDown;
+        auto count = std::make_shared<CallCount>();
+
+        SoakOptions options;
+        options.plays = 1;
+        options.cycle = {0};
+        options.seed = 5;
+        // Frames at a pace the uploads can keep up with: each upload (or its
+        // timeout) overlaps the level's frames, and failed ones are tried again.
+        options.min_frame_seconds = 0.001;
+        options.prepare = [&](Engine& engine) {
+            if (fault.kind == Fault::ThrowingAds) engine.get<AdService>()->set_provider(std::make_unique<ThrowingProvider>(count));
+            if (fault.kind == Fault::SilentAds) engine.get<AdService>()->set_provider(std::make_unique<SilentProvider>(count));
+            if (uses_collector) {
+                Analytics& analytics = *engine.get<Analytics>();
+                analytics.set_delivery_timing(UploadTiming{1000ms, 1000ms, 1000ms}, RetryTiming{50ms, 200ms, 100});
+                std::string problem;
+                // The address carries a key, which the failure lines must not show.
+                ASSERT_TRUE(analytics.set_collector(
+                    "http://127.0.0.1:" + std::to_string(port) + "/events?api_key=fault-key-0c1d", problem))
+                    << problem;
+            }
+        };
+        LogCapture log;
+        const auto started = std::chrono::steady_clock::now();
+        const SoakReport report = Soak::run(game_assets(), dir, options);
+        const double session_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+        ASSERT_EQ(report.plays.size(), 1u);
+        const SoakPlay& play = report.plays[0];
+        EXPECT_TRUE(play.finished) << "no result after " << play.frames << " frames";
+        EXPECT_GT(play.game_seconds, 5.0);
+        EXPECT_EQ(report.missing_reference_count, 0u) << (report.missing_references.empty() ? "" : report.missing_references[0]);
+        EXPECT_EQ(report.failure_count, 0u) << (report.failures.empty() ? "" : report.failures[0]);
+        EXPECT_LT(play.longest_frame_ms, kFrameBoundMs);
+        // A frame that loads the next scene builds it, but waits on nothing either.
+        EXPECT_LT(play.longest_switch_frame_ms, 4 * kFrameBoundMs);
+
+        // The fault was met, and met while the level was being played.
+        switch (fault.kind) {
+            case Fault::ThrowingAds:
+                EXPECT_GT(count->calls.load(), 0);
+                EXPECT_TRUE(log.contains_substring("failed: the advert service is not there"));
+                break;
+            case Fault::SilentAds: EXPECT_GT(count->calls.load(), 0); break;
+            case Fault::CollectorDown:
+                EXPECT_TRUE(log.contains_substring("Analytics: cannot deliver to the collector at http://127.0.0.1:" +
+                                                   std::to_string(port) + "/events:"));
+                break;
+            case Fault::CollectorSlow:
+            case Fault::CollectorError: EXPECT_GT(collector->requests(), 0); break;
+        }
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find("fault-key-0c1d"), std::string::npos) << line;
+        EXPECT_GT(session_s, 1.0) << "the level's frames were paced, so the uploads overlapped them";
+        collector.reset();
+        std::filesystem::remove_all(dir);
+    }
+}
+
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ServiceSecrets, CollectorKeysReachTheCollectorAndNothingWrittenHoldsThem) {
+    const std::string address_key = "addr-7f3a9c-secret";
+    const std::string file_key = "hdr-51be02-secret";
+    const auto dir = std::filesystem::temp_directory_path() / ("ish_service_secrets_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path data = dir / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "services.json") << R"({"analytics": {"collector_key": ")" << file_key << R"("}})";
+
+    const int port = free_port();
+    std::mutex mutex;
+    std::set<std::string> authorizations, queries;
+    int batches = 0;
+    httplib::Server server;
+    server.Post("/events", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        ++batches;
+        authorizations.insert(req.get_header_value("Authorization"));
+        queries.insert(req.get_param_value("api_key"));
+        res.status = 200;
+    });
+    ASSERT_TRUE(server.bind_to_port("127.0.0.1", port));
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/events?api_key=" + address_key;
+    const std::filesystem::path log_file = dir / "run.log";
+    const std::filesystem::path report_file = dir / "report.json";
+    std::ostringstream out, err;
+    const int code = App::run({"--headless", "--autoplay", "--autoplay-levels", "1", "--scene", "The City 1", "--level",
+                               "0", "--seed", "5", "--assets", game_assets().string(), "--data-dir", data.string(),
+                               "--analytics-url", url, "--log", log_file.string(), "--report", report_file.string()},
+                              out, err);
+    server.stop();
+    serving.join();
+    ASSERT_EQ(code, 0) << err.str() << out.str();
+
+    // The keys were in use: the address as given, the file's key as the header.
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_GT(batches, 0);
+        EXPECT_EQ(authorizations, std::set<std::string>{"Bearer " + file_key});
+        EXPECT_EQ(queries, std::set<std::string>{address_key});
+    }
+    const std::string log = file_text(log_file);
+    EXPECT_NE(log.find("Analytics: events are uploaded to http://127.0.0.1:" + std::to_string(port) + "/events\n"),
+              std::string::npos)
+        << "the address is logged without its query";
+    const std::string report = file_text(report_file);
+    ASSERT_FALSE(report.empty());
+    const std::pair<const char*, std::string> written[] = {
+        {"the log file", log}, {"the report", report}, {"standard output", out.str()}, {"standard error", err.str()}};
+    for (const auto& [what, text] : written) {
+        EXPECT_EQ(text.find(address_key), std::string::npos) << what;
+        EXPECT_EQ(text.find(file_key), std::string::npos) << what;
+    }
+    // The queue, the event file, the store and the settings: no key in any of them.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "services.json") continue;
+        const std::string text = file_text(entry.path());
+        EXPECT_EQ(text.find(address_key), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find(file_key), std::string::npos) << entry.path();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ish
