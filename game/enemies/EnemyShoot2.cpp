@@ -20,7 +20,7 @@ void EnemyShoot2::update() {
         // after the gun would carry the gun off its aim.
         ish::SceneObject& gun = shoot.require("shoot");
         face(object(), target);
-        face(gun, target);
+        if (&gun != &object()) face(gun, target);
         if (OneTimeSetRun) {
             if (ish::Animator* a = anim.get()) {
                 a->set_bool("Idle", true);
@@ -34,7 +34,7 @@ void EnemyShoot2::update() {
         }
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        if (s.live_farther(i, kEngageDistance) && OneTimeSetShoot) {
+        if (OneTimeSetShoot && s.live_farther(i, kEngageDistance)) {
             if (ish::Animator* a = anim.get()) {
                 a->set_bool("Idle", false);
                 a->set_bool("Run", true);

@@ -26,7 +26,7 @@ void EnemyShoot3::update() {
         }
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        if (s.live_farther(i, kEngageDistance) && OneTimeSetShoot) {
+        if (OneTimeSetShoot && s.live_farther(i, kEngageDistance)) {
             if (ish::Animator* a = anim.get()) a->set_enabled(true);
             ish::WaypointFollower& path = follower();
             path.ChangeSpeed(kWalkSpeed);

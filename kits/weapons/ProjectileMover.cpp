@@ -27,6 +27,7 @@ glm::quat world_rotation(const Transform& t) { return t.parent() == nullptr ? t.
 void ProjectileMover::awake() {
     born_ = Engine::current().clock.time;
     body_ = Ref<RigidBody>(object().get_component<RigidBody>());
+    has_body_ = !body_.unset();
     if (RigidBody* body = body_.get(); body != nullptr && !body->is_kinematic && Speed > 0.0f) {
         body->set_velocity(transform().forward() * Speed);
     }
@@ -66,7 +67,7 @@ void ProjectileMover::update() {
     const glm::vec3 forward = world_rotation(tr) * glm::vec3(0.0f, 0.0f, 1.0f);
     if (Speed <= 0.0f) {
         // The motion is the launcher's (a rocket thrown by its velocity).
-    } else if (RigidBody* body = body_.get(); body != nullptr && !body->is_kinematic) {
+    } else if (RigidBody* body = has_body_ ? body_.get() : nullptr; body != nullptr && !body->is_kinematic) {
         // A physical projectile flies by its velocity, so that it meets what
         // lies in its way; it is kept on its heading every frame.
         body->set_velocity(forward * Speed);

@@ -46,6 +46,7 @@ private:
     void steer(double dt);
     double born_ = 0.0;
     Ref<RigidBody> body_;
+    bool has_body_ = false;  // spawned with a body (most rounds of a headless arena have none)
 };
 
 }  // namespace ish
