@@ -88,10 +88,32 @@ Wave read_wave(Reader& r, const nlohmann::json& layer) {
     r.fail("unknown wave \"" + w + "\" (expected sine, square, triangle, saw)");
 }
 
+// One period of a sine, sampled finely enough that linear interpolation
+// stays within 1e-7 of the true value (far below a 16-bit sample's step).
+// Building a long music clip calls this millions of times; a table keeps the
+// clip's build inside a scene load's budget.
+constexpr int kSineTableSize = 8192;
+const std::vector<double>& sine_table() {
+    static const std::vector<double> table = [] {
+        std::vector<double> t(kSineTableSize + 1);
+        for (int i = 0; i <= kSineTableSize; ++i) t[i] = std::sin(2.0 * std::numbers::pi * i / kSineTableSize);
+        return t;
+    }();
+    return table;
+}
+
+double fast_sine(double phase) {  // phase in [0, 1)
+    static const double* const table = sine_table().data();
+    const double x = phase * kSineTableSize;
+    const auto i = static_cast<int>(x);
+    const double frac = x - i;
+    return table[i] + (table[i + 1] - table[i]) * frac;
+}
+
 // phase in [0, 1)
 double wave_value(Wave w, double phase) {
     switch (w) {
-        case Wave::Sine: return std::sin(2.0 * std::numbers::pi * phase);
+        case Wave::Sine: return fast_sine(phase);
         case Wave::Square: return phase < 0.5 ? 1.0 : -1.0;
         case Wave::Triangle: return 1.0 - 4.0 * std::fabs(phase - 0.5);
         case Wave::Saw: return 2.0 * phase - 1.0;
@@ -105,16 +127,27 @@ struct Envelope {
     double sustain = 1.0;
     double release = 0.01;
 
-    // Level at time t of a sound lasting d seconds.
-    [[nodiscard]] double at(double t, double d) const {
-        double a = attack, dc = decay, rl = release;
-        const double total = a + dc + rl;
+    // The same shape squeezed, if need be, into a sound lasting d seconds
+    // (attack, decay and release keep their proportions).
+    [[nodiscard]] Envelope fitted(double d) const {
+        Envelope e = *this;
+        const double total = attack + decay + release;
         if (total > d && total > 0.0) {
             const double k = d / total;
-            a *= k;
-            dc *= k;
-            rl *= k;
+            e.attack *= k;
+            e.decay *= k;
+            e.release *= k;
         }
+        return e;
+    }
+
+    // Level at time t of a sound lasting d seconds.
+    [[nodiscard]] double at(double t, double d) const { return fitted(d).level(t, d); }
+
+    // Level at time t of a sound lasting d seconds, for an envelope already
+    // fitted to d.
+    [[nodiscard]] double level(double t, double d) const {
+        const double a = attack, dc = decay, rl = release;
         if (t < 0.0 || t >= d) return 0.0;
         if (t < a) return t / a;
         if (t < a + dc) return 1.0 - (1.0 - sustain) * (t - a) / dc;
@@ -172,23 +205,35 @@ void render(const Piece& p, int rate, std::vector<double>& mix, Rng& rng) {
     double phase = 0.0;
     double low = 0.0;
     const double alpha = p.lowpass > 0.0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * p.lowpass / rate) : 1.0;
+    const bool sweeping = p.to != p.from && p.duration > 0.0;
+    // An exponential sweep multiplies the frequency by the same factor every
+    // sample: from · (to/from)^(t/duration) without a pow per sample.
+    const double sweep_factor =
+        sweeping && p.exponential ? std::pow(p.to / p.from, 1.0 / (p.duration * rate)) : 1.0;
+    double exp_f = p.from;
+    const Envelope envelope = p.envelope.fitted(p.duration);
+    const double seconds_per_sample = 1.0 / rate;
     for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / rate;
+        const double t = static_cast<double>(i) * seconds_per_sample;
         double v;
         if (p.noise) {
             low += alpha * (rng.next() - low);
             v = low;
         } else {
             double f = p.from;
-            if (p.to != p.from && p.duration > 0.0) {
-                const double u = t / p.duration;
-                f = p.exponential ? p.from * std::pow(p.to / p.from, u) : p.from + (p.to - p.from) * u;
+            if (sweeping) {
+                if (p.exponential) {
+                    f = exp_f;
+                    exp_f *= sweep_factor;
+                } else {
+                    f = p.from + (p.to - p.from) * (t / p.duration);
+                }
             }
             v = wave_value(p.wave, phase);
             phase += f / rate;
-            phase -= std::floor(phase);
+            while (phase >= 1.0) phase -= 1.0;  // cheaper than floor without SSE4.1
         }
-        mix[first + i] += v * p.volume * p.envelope.at(t, p.duration);
+        mix[first + i] += v * p.volume * envelope.level(t, p.duration);
     }
 }
 
