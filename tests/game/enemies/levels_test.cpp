@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/DamageManager.h"
 #include "game/mission/GlobalScripts.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -187,12 +189,21 @@ TEST(Levels, EnemyFireInRangeStopsToAimAndEnoughHitsFailTheLevel) {
 
     SceneObject* failed = engine.find_any("FailedDialog");
     ASSERT_NE(failed, nullptr);
+    auto* health_fill = engine.find_any("HealthFill")->get_component<Image>();
+    bool bar_followed = true;
     for (int f = 0; f < 600 * 60 && !failed->active_self(); ++f) {
         hold_at(30.0f);
         engine.step(kFrame);
+        // The HUD bar shows the form's hit points (as of this frame's hits).
+        if (f % 120 == 0 && hp->HP > 0) {
+            bar_followed = bar_followed && std::abs(health_fill->fill_amount() - hp->HP / 3000.0f) < 0.02f;
+        }
     }
     ASSERT_TRUE(failed->active_self()) << "the enemy fire ends the level";
     EXPECT_LE(hp->HP, 0);
+    EXPECT_TRUE(bar_followed);
+    engine.step(kFrame);
+    EXPECT_EQ(health_fill->fill_amount(), 0.0f) << "the HUD bar runs out with the form";
     EXPECT_EQ(engine.clock.time_scale, 0.0);
     for (int f = 0; f < 85; ++f) engine.step(kFrame);
     EXPECT_FALSE(robot_ref.empty()) << "still there 1.4 s later";
