@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "game/mission/GlobalScripts.h"
+#include "game/mission/RoboTransformControler.h"
 
 #include <fmt/format.h>
 
@@ -97,6 +98,12 @@ int SoakReport::won() const {
     return static_cast<int>(std::count_if(plays.begin(), plays.end(), [](const SoakPlay& p) { return p.won; }));
 }
 
+int SoakReport::targets_destroyed() const {
+    int n = 0;
+    for (const SoakPlay& p : plays) n += p.targets_destroyed;
+    return n;
+}
+
 int SoakReport::unfinished() const {
     return static_cast<int>(std::count_if(plays.begin(), plays.end(), [](const SoakPlay& p) { return !p.finished; }));
 }
@@ -137,10 +144,11 @@ std::string SoakReport::summary(std::size_t n) const {
     const int failed = static_cast<int>(plays.size()) - won() - unfinished();
     const std::size_t window = std::min(n, plays.size());
     return fmt::format(
-        "soak: {} levels played ({} won, {} failed, {} unfinished) in {} frames, {:.1f} s; peak resident memory of "
-        "the first {}: {:.1f} MB, of the last {}: {:.1f} MB ({:+.2f} %, {}); MissingReference lines: {}; failed "
-        "callbacks: {}; object count changes: {}",
-        plays.size(), won(), failed, unfinished(), frames, seconds, window, first_peak_mb(n), window, last_peak_mb(n),
+        "soak: {} levels played ({} won, {} failed, {} unfinished, {} targets destroyed) in {} frames, {:.1f} s; "
+        "peak resident memory of the first {}: {:.1f} MB, of the last {}: {:.1f} MB ({:+.2f} %, {}); "
+        "MissingReference lines: {}; failed callbacks: {}; object count changes: {}",
+        plays.size(), won(), failed, unfinished(), targets_destroyed(), frames, seconds, window, first_peak_mb(n),
+        window, last_peak_mb(n),
         growth_percent(n), exact_peaks ? "high water mark" : "sampled per frame", missing_reference_count,
         failure_count, object_count_changes().size());
 }
@@ -223,6 +231,7 @@ SoakReport Soak::run(const std::filesystem::path& assets, const std::filesystem:
             play.won = r.won;
             play.reason = r.reason;
             play.game_seconds = r.game_seconds;
+            play.targets_destroyed = RoboTransformControler::carshitcount;
             // The result dialog as a player sees it, then the bot's press
             // (Next or Restart) and a few frames of where it leads.
             const int loads = engine.scenes().loads();

@@ -57,6 +57,7 @@ struct SoakPlay {
     bool won = false;
     std::string reason;         // the bot's reason for a failure
     double game_seconds = 0.0;
+    int targets_destroyed = 0;  // the level's target counter at its result
     int64_t frames = 0;
     double peak_rss_mb = 0.0;
     std::size_t objects_after_load = 0;
@@ -81,6 +82,7 @@ struct SoakReport {
     double seconds = 0.0;       // real (wall-clock) time the session took
 
     [[nodiscard]] int won() const;
+    [[nodiscard]] int targets_destroyed() const;
     [[nodiscard]] int unfinished() const;
     // The largest per-play peak among the first / last `n` plays (MB).
     [[nodiscard]] double first_peak_mb(std::size_t n) const;

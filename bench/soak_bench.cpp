@@ -48,16 +48,17 @@ void BM_Soak(benchmark::State& state) {
         const ish::SoakReport report = ish::Soak::run(assets, data, options, [](const ish::SoakPlay& p) {
             if (!g_verbose) return;
             std::printf(
-                "play %3d: level %2d %-6s %-10s %6.1f s game, %6lld frames, peak %.1f MB, %zu objects, longest frame "
+                "play %3d: level %2d %-6s %-10s %6.1f s game, %3d targets, %6lld frames, peak %.1f MB, %zu objects, longest frame "
                 "%.1f ms (%.1f ms with a scene switch)\n",
                 p.number, p.level_index + 1, !p.finished ? "cut" : p.won ? "won" : "failed", p.reason.c_str(),
-                p.game_seconds, static_cast<long long>(p.frames), p.peak_rss_mb, p.objects_after_load,
+                p.game_seconds, p.targets_destroyed, static_cast<long long>(p.frames), p.peak_rss_mb, p.objects_after_load,
                 p.longest_frame_ms, p.longest_switch_frame_ms);
             std::fflush(stdout);
         });
         state.SetIterationTime(report.seconds);
         state.counters["levels"] = static_cast<double>(report.plays.size());
         state.counters["won"] = report.won();
+        state.counters["targets"] = report.targets_destroyed();
         state.counters["frames"] = static_cast<double>(report.frames);
         state.counters["first20_peak_mb"] = report.first_peak_mb(kWindow);
         state.counters["last20_peak_mb"] = report.last_peak_mb(kWindow);
