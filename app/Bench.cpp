@@ -290,6 +290,38 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
                 "load start_to_menu_ms={:.1f} city1_load_ms={:.1f} city1_first_frame_ms={:.1f} "
                 "city1_from_menu_ms={:.1f}\n",
                 to_menu, city.load_ms, city.first_frame_ms, from_menu);
+        } else if (*o.bench == "render") {
+            // The gameplay scene as a player sees it at the start of a level
+            // (briefing over, HUD up), drawn offscreen or in the window as
+            // fast as the GPU allows: vsync off, no frame cap.
+            GlobalScripts::reset();
+            GlobalScripts::CurrLevelIndex = o.level ? *o.level : 6;
+            Engine engine(EngineConfig{assets, data, /*headless=*/false, seed});
+            engine.scenes().load_now("The City 1");
+            Renderer* renderer = engine.get<Renderer>();
+            WindowOptions window;
+            window.width = o.width;
+            window.height = o.height;
+            window.vsync = false;
+            if (renderer == nullptr || !renderer->open_window(window)) {
+                err << "ironshift: --bench render: cannot open a window"
+                    << (renderer != nullptr ? ": " + renderer->error() : std::string())
+                    << "; set SDL_VIDEODRIVER=offscreen on a machine without a display\n";
+                log_set_quiet(quiet_before);
+                return 2;
+            }
+            // Past the briefing hold (5 real seconds) so the city is drawn
+            // with the level running, then the measured frames.
+            for (int i = 0; i < 330; ++i) engine.step(1.0 / 60.0);
+            const int frames = static_cast<int>(std::clamp<int64_t>(field_or(o.frames, 600), 1, 1000000));
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < frames; ++i) engine.step(1.0 / 60.0);
+            const double seconds = seconds_between(start, Clock::now());
+            const auto& stats = renderer->stats();
+            out << fmt::format("render fps={:.1f} ms_per_frame={:.2f} draw_calls={} world_draw_calls={} ui_draw_calls={} "
+                               "width={} height={} frames={}\n",
+                               frames / seconds, seconds * 1000.0 / frames, stats.draw_calls, stats.world_draw_calls,
+                               stats.ui_draw_calls, window.width, window.height, frames);
         } else {
             const int enemies = o.enemies ? *o.enemies : 1000;
             const int frames = static_cast<int>(std::clamp<int64_t>(field_or(o.frames, 1200), 1, 1000000));

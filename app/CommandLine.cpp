@@ -44,7 +44,7 @@ constexpr std::string_view kValueOptions[] = {"--scene", "--level", "--frames", 
 constexpr std::string_view kFlagOptions[] = {"--headless", "--fullscreen", "--help", "-h", "--autoplay", "--version"};
 
 // The benchmarks --bench knows (Bench.h).
-constexpr std::string_view kBenchNames[] = {"level", "load", "arena"};
+constexpr std::string_view kBenchNames[] = {"level", "load", "arena", "render"};
 
 bool is_option_name(std::string_view word) {
     const std::string_view name = word.substr(0, word.find('='));
@@ -112,7 +112,7 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
                                       "With --autoplay: end the run once the bot has won N levels")
                            ->type_name("N");
     auto* bench_opt = app.add_option("--bench", bench,
-                                     "Run a benchmark and print one line: level, load, or arena (with --enemies)")
+                                     "Run a benchmark and print one line: level, load, render, or arena (with --enemies)")
                           ->type_name("NAME");
     auto* enemies_opt = app.add_option("--enemies", enemies, "--bench arena: the number of enemies (default 1000)")
                             ->type_name("N");
@@ -210,7 +210,7 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
     }
     if (*bench_opt) {
         if (std::find(std::begin(kBenchNames), std::end(kBenchNames), bench) == std::end(kBenchNames)) {
-            fail(fmt::format("--bench {}: no such benchmark (level, load or arena)", bench));
+            fail(fmt::format("--bench {}: no such benchmark (level, load, render or arena)", bench));
         }
         o.bench = bench;
     }

@@ -54,6 +54,17 @@ TEST(Bench, LoadTimesTheMenuAndTheCity) {
     }
 }
 
+TEST(Bench, RenderDrawsTheCityOffscreenInAFewDozenCalls) {
+    const auto f = fields(bench({"--bench", "render", "--frames", "5", "--width", "640", "--height", "360"}), "render");
+    EXPECT_EQ(f.at("frames"), 5);
+    EXPECT_EQ(f.at("width"), 640);
+    EXPECT_GT(f.at("fps"), 0.0);
+    EXPECT_GT(f.at("world_draw_calls"), 0.0) << "the city was not drawn";
+    EXPECT_GT(f.at("ui_draw_calls"), 0.0) << "the HUD was not drawn";
+    EXPECT_EQ(f.at("draw_calls"), f.at("world_draw_calls") + f.at("ui_draw_calls"));
+    EXPECT_LT(f.at("draw_calls"), 200) << "static batching should keep the city to a few dozen calls";
+}
+
 TEST(Bench, ArenaPrintsItsCheckValues) {
     std::istringstream in(bench({"--bench", "arena", "--enemies", "100"}));
     std::string name;
