@@ -7,15 +7,21 @@
 // within a generous bound, far below the seconds a frame would take if it
 // waited for the network.
 //
+// The web addresses the advert service hands over (its rate-us and more-games
+// pages) are outside input too: only a well-formed http or https address is
+// opened, never through a shell.
+//
 // And the collector's secrets: a key in the collector's address and the
 // key of the services file reach the collector, and neither is written to
 // the log, the report or any file of the data folder but the services file.
 #include "app/App.h"
 #include "app/Soak.h"
+#include "../game/services/AdsWorld.h"
 #include "engine/ads/AdService.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -246,6 +252,63 @@ TEST(ServiceFaults, AWholeLevelPlaysThroughAndNoFrameWaitsOnAFailingService) {
         EXPECT_GT(session_s, 1.0) << "the level's frames were paced, so the uploads overlapped them";
         collector.reset();
         std::filesystem::remove_all(dir);
+    }
+}
+
+// Hands over the addresses it is given and takes every other call.
+class AddressProvider final : public AdProvider {
+public:
+    AddressProvider(std::string rate_us, std::string more_games)
+        : rate_us_(std::move(rate_us)), more_games_(std::move(more_games)) {}
+    void initialise(bool) override {}
+    void load_rewarded_video(int) override {}
+    bool is_rewarded_video_ready(int) override { return false; }
+    void show_rewarded_video(int) override {}
+    void show_banner(int) override {}
+    void hide_banner() override {}
+    void show_interstitial(int) override {}
+    void show_native_ad(SceneObject&, int) override {}
+    void hide_native_ad(int) override {}
+    void show_icon_ad(SceneObject&, int) override {}
+    void remove_icon_ad(SceneObject&, int) override {}
+    std::string rate_us_address() override { return rate_us_; }
+    std::string more_games_address() override { return more_games_; }
+
+private:
+    std::string rate_us_, more_games_;
+};
+
+TEST(ServiceFaults, OnlyWebAddressesFromTheAdvertServiceAreOpened) {
+    const struct {
+        std::string address;
+        bool opened;
+    } cases[] = {
+        {"https://store.example/apps/details?id=com.example.ironshift", true},
+        {"http://example.com/more-games", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"intent://scan/#Intent;scheme=zxing;end", false},
+        {"https://example.com/; xdg-open file:///etc/shadow", false},
+        {"https://example.com/$(touch /tmp/owned)`id`", false},
+        {"-https://example.com/", false},
+        {"https://example.com/\nopen url: https://forged.example/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        ads_test::AdsWorld w;
+        w.ads().set_provider(std::make_unique<AddressProvider>(c.address, c.address));
+        LogCapture log;
+        w.facade().RateUs();
+        w.facade().MoreApps();
+        const std::vector<std::string> expected = c.opened ? std::vector<std::string>{c.address, c.address}
+                                                           : std::vector<std::string>{};
+        EXPECT_EQ(w.engine().platform().opened_urls, expected);
+        std::size_t refusals = 0;
+        for (const std::string& line : log.lines()) refusals += line.rfind("open url: refused ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(refusals, c.opened ? 0u : 2u);
+        // The facade's own lines still come: the press was taken, only the page was not opened.
+        EXPECT_TRUE(log.contains("RateUs"));
+        EXPECT_TRUE(log.contains("MoreApps"));
     }
 }
 
