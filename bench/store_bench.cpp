@@ -5,6 +5,7 @@
 // under 2 ms. The store lives in a fresh folder under $TMPDIR (else /tmp):
 // point TMPDIR at the disk to measure.
 #include "engine/store/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,24 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ish-store-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = ish::testing::TempDir;
 
 // The game's own keys, plus a few dozen that packages keep in the same store.
 std::vector<std::string> game_keys() {
@@ -65,7 +49,7 @@ double percentile(std::vector<double>& samples, double p) {
 
 void BM_StoreWrite(benchmark::State& state) {
     const auto sync = sync_of(state);
-    TempDir dir;
+    TempDir dir{"ish-store-bench"};
     SettingsStore store(dir.path() / "settings.db", sync);
     const auto keys = game_keys();
     for (const auto& key : keys) store.set_int(key, 1);
@@ -89,7 +73,7 @@ void BM_StoreWrite(benchmark::State& state) {
 
 void BM_StoreRead(benchmark::State& state) {
     const auto sync = sync_of(state);
-    TempDir dir;
+    TempDir dir{"ish-store-bench"};
     SettingsStore store(dir.path() / "settings.db", sync);
     const auto keys = game_keys();
     for (const auto& key : keys) store.set_int(key, 3);

@@ -3,6 +3,7 @@
 // xdg-open started directly, with the address as its one argument).
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -184,24 +185,7 @@ TEST(Platform, OtherAddressesAreRefusedWithOneLogLine) {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ish-platform-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = ish::testing::TempDir;
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -210,7 +194,7 @@ std::string read_file(const fs::path& p) {
 
 TEST(Platform, OpenUrlStartsXdgOpenWithTheAddressAsItsOnlyArgument) {
     // A stand-in xdg-open first on PATH records the arguments it was given.
-    TempDir dir;
+    TempDir dir{"ish-platform"};
     const fs::path record = dir.path() / "args";
     const fs::path script = dir.path() / "xdg-open";
     {

@@ -5,6 +5,7 @@
 // write must be there. Runs the kill 200 times on one file.
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,27 +57,10 @@ struct Report {
     }
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ish-crash-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = ish::testing::TempDir;
 
 TEST(StoreCrash, EveryReportedWriteSurvivesSigkill) {
-    TempDir dir;
+    TempDir dir{"ish-crash"};
     const fs::path path = dir.path() / "settings.db";
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delay_us(0, 15000);

@@ -23,6 +23,8 @@
 #include "game/services/CustomAnalytics.h"
 #include "game/services/VantiroAds.h"
 
+#include "tests/support/FreshGame.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,16 +37,7 @@ namespace city {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Everything a fresh process starts with.
-inline void fresh_process() {
-    GlobalScripts::reset();
-    startmission::again = true;
-    TimeController::isGamePaused = false;
-    TimeController::isTimeOver = false;
-    RoboTransformControler::carshitcount = 0;
-    RoboTransformControler::flymode = false;
-    VantiroAds::_instance.reset();
-    CustomAnalytics::ConsentValue = -1;
-}
+inline void fresh_process() { ish::testing::fresh_game_process(); }
 
 class CityTest : public ::testing::Test {
 protected:

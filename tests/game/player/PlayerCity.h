@@ -22,6 +22,8 @@
 #include "kits/camera/FollowCamera.h"
 #include "kits/touch/VirtualJoystick.h"
 
+#include "tests/support/FreshGame.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,16 +37,8 @@ namespace playercity {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-inline void fresh_process() {
-    GlobalScripts::reset();
-    startmission::again = true;
-    TimeController::isGamePaused = false;
-    TimeController::isTimeOver = false;
-    RoboTransformControler::carshitcount = 0;
-    RoboTransformControler::flymode = false;
-    VantiroAds::_instance.reset();
-    CustomAnalytics::ConsentValue = -1;
-}
+// Everything a fresh process starts with.
+inline void fresh_process() { ish::testing::fresh_game_process(); }
 
 class PlayerCityTest : public ::testing::Test {
 protected:

@@ -21,6 +21,8 @@
 #include "game/services/RewardedVideo.h"
 #include "game/services/VantiroAds.h"
 
+#include "tests/support/FreshGame.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,13 +50,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class Game {
 public:
     Game() {
-        GlobalScripts::reset();
-        startmission::again = true;
-        TimeController::isGamePaused = false;
-        TimeController::isTimeOver = false;
-        RoboTransformControler::carshitcount = 0;
-        RoboTransformControler::flymode = false;
-        VantiroAds::_instance.reset();
+        ish::testing::fresh_game_process();
         data_ = std::filesystem::temp_directory_path() / ("ish_ads_scenes_" + std::to_string(::getpid()));
         std::filesystem::remove_all(data_);
         engine_ = std::make_unique<Engine>(EngineConfig{ISH_SOURCE_DIR "/assets", data_, true, 3});
