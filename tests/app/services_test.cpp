@@ -38,7 +38,9 @@ TEST(AppServices, TheReportListsTheAdvertRequestsOfTheRun) {
     EXPECT_TRUE(has_call(r.report, "hide_banner", std::nullopt));
     for (const auto& entry : r.report["ads"]) {
         EXPECT_TRUE(entry["call"].is_string()) << entry.dump();
-        if (entry["call"] == "hide_banner" || entry["call"] == "initialise") EXPECT_FALSE(entry.contains("index"));
+        if (entry["call"] == "hide_banner" || entry["call"] == "initialise") {
+            EXPECT_FALSE(entry.contains("index"));
+        }
     }
 }
 

@@ -50,7 +50,9 @@ TEST(CombatContent, TargetsWrecksAndProjectiles) {
         ASSERT_NO_THROW(p = &engine.prefab(t.prefab)) << t.prefab;
         EXPECT_EQ(p->tag(), t.tag) << t.prefab;
         EXPECT_NE(p->get_component<Collider>(), nullptr) << t.prefab;
-        if (std::string(t.tag) != "TrafficCar") EXPECT_NE(p->get_component<DamageManager>(), nullptr) << t.prefab;
+        if (std::string(t.tag) != "TrafficCar") {
+            EXPECT_NE(p->get_component<DamageManager>(), nullptr) << t.prefab;
+        }
     }
     for (const char* w : {"EnemyCarWreck", "DroidWreck", "RobotWreck", "TankWreck", "MechWreck"}) {
         const SceneObject& p = engine.prefab(w);

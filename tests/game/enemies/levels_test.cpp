@@ -110,7 +110,9 @@ Outcome play(int level) {
     if (auto* t = engine.find_any("CompletedText")) {
         if (auto* text = t->get_component<Text>()) out.completed = text->text;
     }
-    if (level == 0) EXPECT_EQ(engine.store().get_int("Tank1"), 2) << "the first level's win opens the next";
+    if (level == 0) {
+        EXPECT_EQ(engine.store().get_int("Tank1"), 2) << "the first level's win opens the next";
+    }
     return out;
 }
 
@@ -122,7 +124,9 @@ TEST(Levels, EveryLevelOfTheCityCanBeWon) {
                            << kTargetCount[static_cast<std::size_t>(level)] << (o.failed ? " (failed)" : "");
         EXPECT_GE(o.counted, kTargetCount[static_cast<std::size_t>(level)]) << "level index " << level;
         EXPECT_LT(o.seconds, kTimeLimit[static_cast<std::size_t>(level)]) << "level index " << level;
-        if (level == 0) EXPECT_EQ(o.completed, "Congrats you have unlocked an armored snake enjoy next level.");
+        if (level == 0) {
+            EXPECT_EQ(o.completed, "Congrats you have unlocked an armored snake enjoy next level.");
+        }
         std::printf("level %d: won=%d counted=%d after %.1f s of play\n", level, o.won ? 1 : 0, o.counted, o.seconds);
     }
     GlobalScripts::CurrLevelIndex = 4;

@@ -211,7 +211,9 @@ TEST_F(SpawningTest, SpawnerCountsEveryEnemyInTheSceneAndNeedsATemplate) {
     frames(60);
     EXPECT_EQ(s.spawned(), 2);
     for (SceneObject* o : engine.all_objects()) {
-        if (o->name == "TestPlain(Clone)") EXPECT_EQ(o->transform().position(), glm::vec3(0, 20, 0));
+        if (o->name == "TestPlain(Clone)") {
+            EXPECT_EQ(o->transform().position(), glm::vec3(0, 20, 0));
+        }
     }
 }
 
