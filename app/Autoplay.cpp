@@ -92,10 +92,9 @@ bool same_thing(const SceneObject& a, const SceneObject& b) {
 
 // Whether nothing solid stands between the form and the target: a look
 // along the line between them (the first solid thing on it is the target).
-bool in_sight(Engine& engine, const SceneObject& form, const SceneObject& target) {
+bool in_sight(Engine& engine, const SceneObject& form, const SceneObject& target, const glm::vec3& eye) {
     PhysicsWorld* physics = engine.get<PhysicsWorld>();
     if (physics == nullptr) return true;
-    const glm::vec3 eye = form.transform().position() + glm::vec3(0.0f, 3.0f, 0.0f);
     const glm::vec3 aim = target.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
     const glm::vec3 line = aim - eye;
     const float length = glm::length(line);
@@ -114,6 +113,64 @@ bool in_sight(Engine& engine, const SceneObject& form, const SceneObject& target
         origin = hit->point + direction * 0.05f;
     }
     return true;
+}
+
+// Whether the rocket nozzle, off to the form's side, is out in the open and
+// not pushed into a wall the form stands against.
+bool nozzle_clear(Engine& engine, const SceneObject& form, const glm::vec3& nozzle) {
+    PhysicsWorld* physics = engine.get<PhysicsWorld>();
+    if (physics == nullptr) return true;
+    const glm::vec3 centre{form.transform().position().x, nozzle.y, form.transform().position().z};
+    const glm::vec3 line = nozzle - centre;
+    const float length = glm::length(line);
+    if (length < 1e-3f) return true;
+    const glm::vec3 direction = line / length;
+    glm::vec3 origin = centre;
+    for (int tries = 0; tries < 4; ++tries) {
+        const std::optional<RayHit> hit = physics->raycast(origin, direction, glm::length(nozzle - origin) + 0.3f, kAllLayers, false);
+        if (!hit || hit->collider == nullptr) return true;
+        if (hit->rigidbody == nullptr && !same_thing(hit->collider->object(), form)) return false;
+        origin = hit->point + direction * 0.05f;
+    }
+    return true;
+}
+
+// How far the form can go along a ground heading (degrees) before a wall:
+// a look at waist height that skips moving things (enemies, shots, the
+// form itself) and stops at the first static collider.
+float clear_ahead(Engine& engine, const SceneObject& form, float heading, float reach) {
+    PhysicsWorld* physics = engine.get<PhysicsWorld>();
+    if (physics == nullptr) return reach;
+    const glm::vec3 direction{std::sin(glm::radians(heading)), 0.0f, std::cos(glm::radians(heading))};
+    glm::vec3 origin = form.transform().position() + glm::vec3(0.0f, 1.5f, 0.0f);
+    float travelled = 0.0f;
+    for (int tries = 0; tries < 6 && travelled < reach; ++tries) {
+        const std::optional<RayHit> hit = physics->raycast(origin, direction, reach - travelled, kAllLayers, false);
+        if (!hit || hit->collider == nullptr) return reach;
+        const SceneObject& what = hit->collider->object();
+        if (hit->rigidbody == nullptr && !same_thing(what, form) && !counted_or_part(what)) {
+            return travelled + hit->distance;
+        }
+        travelled += hit->distance + 0.05f;
+        origin = hit->point + direction * 0.05f;
+    }
+    return reach;
+}
+
+// The heading to walk toward the wanted one: straight on when the way is
+// clear, else the nearest turn either side that is, so the form goes round
+// a building instead of pressing into it.
+float way_round(Engine& engine, const SceneObject& form, float wanted, float distance) {
+    constexpr float kLookAhead = 10.0f;
+    const float reach = std::min(distance, kLookAhead);
+    if (clear_ahead(engine, form, wanted, reach) >= reach) return wanted;
+    for (float offset = 15.0f; offset <= 150.0f; offset += 15.0f) {
+        for (float side : {1.0f, -1.0f}) {
+            const float heading = wanted + side * offset;
+            if (clear_ahead(engine, form, heading, kLookAhead) >= kLookAhead) return wrap_degrees(heading);
+        }
+    }
+    return wanted;
 }
 
 SceneObject* active_named(Engine& engine, std::string_view name) {
@@ -453,21 +510,28 @@ void Autoplay::drive(Engine& engine) {
     const glm::vec3 facing = form->transform().forward();
     const float heading = glm::degrees(std::atan2(facing.x, facing.z));
     const float wanted = glm::degrees(std::atan2(to.x, to.z));
-    const float error = wrap_degrees(wanted - heading);
+    const float aim_error = wrap_degrees(wanted - heading);
 
     // Out of sight, or shot at too long for nothing: walk up close.
     if (target != engaged_.get()) {
         engaged_ = Ref<SceneObject>(target);
         engaged_since_ = now;
     }
-    const bool seen = in_sight(engine, *form, *target);
+    // Seen from the head and from the nozzle: a rocket leaving past a
+    // building's corner bursts on it.
+    const bool seen = in_sight(engine, *form, *target, at + glm::vec3(0.0f, 3.0f, 0.0f)) &&
+                      (from == at || (in_sight(engine, *form, *target, from) && nozzle_clear(engine, *form, from)));
     const bool close_in = !seen || now - engaged_since_ > kEngageLimit;
     const float stand_off = close_in ? kCloseStandOff : kStandOff;
+    // Out of sight the form walks on (round what hides the target) until it
+    // sees it; in sight it turns to aim.
+    const bool approach = !flying_ && (distance > stand_off || !seen);
+    const float error = approach ? wrap_degrees(way_round(engine, *form, wanted, distance) - heading) : aim_error;
 
     glm::vec2 stick{std::clamp(error / kTurnFull, -1.0f, 1.0f), 0.0f};
     if (std::abs(error) > 0.5f && std::abs(stick.x) < kMinTurn) stick.x = std::copysign(kMinTurn, error);
-    const bool walking = !flying_ && std::abs(error) < kWalkCone && distance > stand_off;
-    if (walking) stick.y = std::clamp((distance - stand_off) / 10.0f, 0.35f, 1.0f);
+    const bool walking = approach && std::abs(error) < kWalkCone;
+    if (walking) stick.y = seen ? std::clamp((distance - stand_off) / 10.0f, 0.35f, 1.0f) : 1.0f;
     if (!flying_ && !close_in && distance < kTooClose) stick.y = -0.6f;
     if (joystick != nullptr) {
         fingers_.stick(engine, *joystick, stick);
@@ -476,15 +540,15 @@ void Autoplay::drive(Engine& engine) {
     }
 
     if (trace_ && engine.frame() % 30 == 0) {
-        std::fprintf(stderr, "t=%.1f form=%s at=(%.1f %.1f %.1f) target=%s at=(%.1f %.1f %.1f) dist=%.1f err=%.1f stick=(%.2f %.2f) joy=%d fly=%d\n",
+        std::fprintf(stderr, "t=%.1f form=%s at=(%.1f %.1f %.1f) target=%s at=(%.1f %.1f %.1f) dist=%.1f err=%.1f stick=(%.2f %.2f) joy=%d fly=%d seen=%d up=%.2f\n",
                      now, form->name.c_str(), at.x, at.y, at.z, target->name.c_str(), target->transform().position().x,
                      target->transform().position().y, target->transform().position().z, distance, error, stick.x,
-                     stick.y, joystick != nullptr, flying_);
+                     stick.y, joystick != nullptr, flying_, seen, form->transform().up().y);
     }
 
     // Lined up: the target's half width seen from here, at least kAimCone.
     const float cone = std::max(kAimCone, glm::degrees(std::atan2(2.0f, std::max(distance, 1.0f))));
-    if (std::abs(error) <= cone && !flying_ && seen) {
+    if (std::abs(aim_error) <= cone && !flying_ && seen) {
         if (distance <= kRocketRange && now >= next_rocket_ && tap(engine, "FireButton")) next_rocket_ = now + kRocketGap;
         if (distance <= kGunRange && now >= next_gun_ && tap(engine, "GunButton")) next_gun_ = now + kGunGap;
     }
