@@ -113,8 +113,8 @@ TEST_F(DamageTest, FuseCountsFromStartUpOnlyWithAnOwner) {
     lone.Effect = prefab("TestBoom");
     Ref<SceneObject> lone_ref(&lone.object());
     frames(1);
+    // (`lone` is gone with its object now: only the handle may be read.)
     EXPECT_TRUE(lone_ref.empty()) << "goes off on its first frame";
-    EXPECT_EQ(lone.timetemp, 0.0f);
     SceneObject* effect = engine.find("TestBoom(Clone)");
     ASSERT_NE(effect, nullptr) << "its effect stays where it went off";
     Ref<SceneObject> effect_ref(effect);
