@@ -27,7 +27,7 @@ float AudioClip::peak() const {
 
 std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path& file, std::string name,
                                                      std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
@@ -35,14 +35,14 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path
         error = file.string() + ": cannot open (" + SDL_GetError() + ")";
         return nullptr;
     }
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(rw, 1, &wav_format, &buffer, &length) == nullptr) {
         error = file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
         return nullptr;
     }
-    const int out_channels = spec.channels >= 2 ? 2 : 1;
+    const int out_channels = wav_format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                        static_cast<Uint8>(out_channels), spec.freq);
+    const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS,
+                                        static_cast<Uint8>(out_channels), wav_format.freq);
     if (built < 0) {
         error = file.string() + ": unsupported sample format (" + SDL_GetError() + ")";
         SDL_FreeWAV(buffer);
@@ -64,7 +64,7 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path
     std::vector<float> samples(out_bytes / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
     for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    return std::make_shared<const AudioClip>(std::move(name), spec.freq, out_channels, std::move(samples));
+    return std::make_shared<const AudioClip>(std::move(name), wav_format.freq, out_channels, std::move(samples));
 }
 
 void FieldTraits<AudioClipPtr>::load(AudioClipPtr& v, const nlohmann::json& j, LoadContext& ctx) {

@@ -284,22 +284,22 @@ void read_layer(Reader& r, const nlohmann::json& layer, std::vector<Piece>& out)
         for (std::size_t i = 0; i < notes.size(); ++i) {
             r.push(std::to_string(i));
             if (!notes[i].is_string() && !notes[i].is_number()) r.fail("expected a note such as \"C4\", \"G#3:2\" or \"-\"");
-            std::string spec = notes[i].is_string() ? notes[i].get<std::string>() : notes[i].dump();
+            std::string note_text = notes[i].is_string() ? notes[i].get<std::string>() : notes[i].dump();
             double length = beats;
-            if (const auto colon = spec.find(':'); colon != std::string::npos) {
-                const std::string count = spec.substr(colon + 1);
+            if (const auto colon = note_text.find(':'); colon != std::string::npos) {
+                const std::string count = note_text.substr(colon + 1);
                 double b = 0.0;
                 auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), b);
                 if (ec != std::errc() || ptr != count.data() + count.size() || !(b > 0.0) || b > 64.0) {
                     r.fail("bad note length \"" + count + "\" (beats, above 0)");
                 }
                 length = b;
-                spec = spec.substr(0, colon);
+                note_text = note_text.substr(0, colon);
             }
             const double seconds = length * beat_seconds;
-            if (spec != "-" && spec != "rest") {
-                const double f = ClipSynth::note_frequency(spec);
-                if (!(f > 0.0)) r.fail("\"" + spec + "\" is not a note (C4, F#3, Bb5, a frequency in Hz, or -)");
+            if (note_text != "-" && note_text != "rest") {
+                const double f = ClipSynth::note_frequency(note_text);
+                if (!(f > 0.0)) r.fail("\"" + note_text + "\" is not a note (C4, F#3, Bb5, a frequency in Hz, or -)");
                 Piece p = base;
                 p.start = t;
                 p.duration = seconds;
