@@ -22,6 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/FailingAdProvider.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -68,32 +69,6 @@ int free_port() {
 // The provider's calls, counted from the main thread.
 struct CallCount {
     std::atomic<int> calls{0};
-};
-
-// Every operation fails, as a service whose library is broken or missing.
-class ThrowingProvider final : public AdProvider {
-public:
-    explicit ThrowingProvider(std::shared_ptr<CallCount> count) : count_(std::move(count)) {}
-    void initialise(bool) override { fail(); }
-    void load_rewarded_video(int) override { fail(); }
-    bool is_rewarded_video_ready(int) override { fail(); }
-    void show_rewarded_video(int) override { fail(); }
-    void show_banner(int) override { fail(); }
-    void hide_banner() override { fail(); }
-    void show_interstitial(int) override { fail(); }
-    void show_native_ad(SceneObject&, int) override { fail(); }
-    void hide_native_ad(int) override { fail(); }
-    void show_icon_ad(SceneObject&, int) override { fail(); }
-    void remove_icon_ad(SceneObject&, int) override { fail(); }
-    std::string rate_us_address() override { fail(); }
-    std::string more_games_address() override { fail(); }
-
-private:
-    [[noreturn]] void fail() {
-        ++count_->calls;
-        throw std::runtime_error("the advert service is not there");
-    }
-    std::shared_ptr<CallCount> count_;
 };
 
 // Takes every request and never answers: no advert is ever ready, shown or
@@ -207,7 +182,10 @@ TEST(ServiceFaults, AWholeLevelPlaysThroughAndNoFrameWaitsOnAFailingService) {
         // timeout) overlaps the level's frames, and failed ones are tried again.
         options.min_frame_seconds = 0.001;
         options.prepare = [&](Engine& engine) {
-            if (fault.kind == Fault::ThrowingAds) engine.get<AdService>()->set_provider(std::make_unique<ThrowingProvider>(count));
+            if (fault.kind == Fault::ThrowingAds) {
+                engine.get<AdService>()->set_provider(std::make_unique<ish::testing::FailingAdProvider>(
+                    "the advert service is not there", std::shared_ptr<std::atomic<int>>(count, &count->calls)));
+            }
             if (fault.kind == Fault::SilentAds) engine.get<AdService>()->set_provider(std::make_unique<SilentProvider>(count));
             if (uses_collector) {
                 Analytics& analytics = *engine.get<Analytics>();

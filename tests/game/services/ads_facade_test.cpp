@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "game/services/RewardedVideo.h"
 #include "kits/rewardwheel/RewardWheel.h"
+#include "tests/support/FailingAdProvider.h"
 
 #include <functional>
 #include <stdexcept>
@@ -223,28 +224,9 @@ TEST(VantiroAdsFacade, AFacadeThatGoesWithItsSceneIsFoundAgainInTheNext) {
     EXPECT_EQ(VantiroAds::Instance(), second);
 }
 
-// A service that fails on every call.
-class BrokenService : public AdProvider {
-public:
-    [[noreturn]] static void fail() { throw std::runtime_error("the advert service is down"); }
-    void initialise(bool) override { fail(); }
-    void load_rewarded_video(int) override { fail(); }
-    bool is_rewarded_video_ready(int) override { fail(); }
-    void show_rewarded_video(int) override { fail(); }
-    void show_banner(int) override { fail(); }
-    void hide_banner() override { fail(); }
-    void show_interstitial(int) override { fail(); }
-    void show_native_ad(SceneObject&, int) override { fail(); }
-    void hide_native_ad(int) override { fail(); }
-    void show_icon_ad(SceneObject&, int) override { fail(); }
-    void remove_icon_ad(SceneObject&, int) override { fail(); }
-    std::string rate_us_address() override { fail(); }
-    std::string more_games_address() override { fail(); }
-};
-
 TEST(VantiroAdsFacade, AFailingServiceCostsOneErrorLinePerOperationAndOnlyTheReadinessAskLetsItThrough) {
     AdsWorld w;
-    w.ads().set_provider(std::make_unique<BrokenService>());
+    w.ads().set_provider(std::make_unique<ish::testing::FailingAdProvider>("the advert service is down"));
     VantiroAds& ads = w.facade();
     const Ref<SceneObject> icon(&w.engine().create_object("Icon"));
     const std::vector<std::pair<const char*, std::function<void()>>> ops = {

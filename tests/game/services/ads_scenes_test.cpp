@@ -22,6 +22,7 @@
 #include "game/services/VantiroAds.h"
 
 #include "tests/support/FreshGame.h"
+#include "tests/support/FailingAdProvider.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -209,28 +210,9 @@ TEST(AdsInScenes, ResultDialogsAskForAnInterstitialAndGetHealthOffersARewardedVi
     EXPECT_TRUE(log.contains("Native Callabcks onRewardedVideoAdCompleted"));
 }
 
-// A service that fails on every call.
-class BrokenService : public AdProvider {
-public:
-    [[noreturn]] static void fail() { throw std::runtime_error("no advert service"); }
-    void initialise(bool) override { fail(); }
-    void load_rewarded_video(int) override { fail(); }
-    bool is_rewarded_video_ready(int) override { fail(); }
-    void show_rewarded_video(int) override { fail(); }
-    void show_banner(int) override { fail(); }
-    void hide_banner() override { fail(); }
-    void show_interstitial(int) override { fail(); }
-    void show_native_ad(SceneObject&, int) override { fail(); }
-    void hide_native_ad(int) override { fail(); }
-    void show_icon_ad(SceneObject&, int) override { fail(); }
-    void remove_icon_ad(SceneObject&, int) override { fail(); }
-    std::string rate_us_address() override { fail(); }
-    std::string more_games_address() override { fail(); }
-};
-
 TEST(AdsInScenes, AServiceThatFailsOnEveryCallLeavesTheGamePlayingAndLogging) {
     Game g;
-    g.ads().set_provider(std::make_unique<BrokenService>());
+    g.ads().set_provider(std::make_unique<ish::testing::FailingAdProvider>("no advert service"));
     ish::LogCapture log;
     g.open("MainMenu3");
     g.step();
