@@ -26,12 +26,8 @@
 namespace ish {
 namespace {
 
-// The clip the game's music sources play (assets/sounds/music.json).
-constexpr std::string_view kMusicClip = "music";
 // The help overlay lies over every canvas of the game.
 constexpr int kHelpSortingOrder = 10000;
-// Music sources are looked for again this often (frames), and at every scene change.
-constexpr uint64_t kMusicScanFrames = 30;
 
 std::string shown_key(const std::string& name) {
     if (name.empty()) return "-";
@@ -145,8 +141,6 @@ void DesktopControls::update() {
         scene_seen_ = engine.scenes().current_name();
         held_.clear();
         fingers_.forget_all();
-        music_.clear();
-        scan_frame_ = 0;
     }
     if (input != nullptr) {
         for (const KeyAction& a : Settings::actions()) {
@@ -212,35 +206,15 @@ void DesktopControls::save() {
     }
 }
 
-// Effects: the audio system's master volume. Music: each music source's own
-// volume from its scene, scaled so that after the master volume it plays at
-// the music volume (as far as a source's volume of at most 1 allows).
+// The audio system plays music sources at the music volume and everything
+// else at the effects volume.
 void DesktopControls::apply_volumes() {
     Engine* engine = Engine::current_or_null();
     if (engine == nullptr) return;
     Audio* audio = engine->get<Audio>();
     if (audio == nullptr) return;
     audio->master_volume = settings_.effects_volume;
-    if (music_.empty() || engine->frame() >= scan_frame_ + kMusicScanFrames) {
-        scan_frame_ = engine->frame();
-        std::erase_if(music_, [](const MusicSource& m) { return m.source.get() == nullptr; });
-        for (AudioSource* source : engine->find_objects_of_type<AudioSource>(true)) {
-            if (source->clip == nullptr || source->clip->name() != kMusicClip) continue;
-            const bool known = std::any_of(music_.begin(), music_.end(),
-                                           [&](const MusicSource& m) { return m.source.get() == source; });
-            if (!known) music_.push_back({Ref<Component>(source), source->volume, -1.0f});
-        }
-    }
-    const float effects = settings_.effects_volume;
-    const float ratio = effects > 0.0f ? settings_.music_volume / effects : 0.0f;
-    for (MusicSource& m : music_) {
-        auto* source = static_cast<AudioSource*>(m.source.get());
-        if (source == nullptr) continue;
-        // The game set a volume of its own since: that is the new base.
-        if (m.applied >= 0.0f && source->volume != m.applied) m.base = source->volume;
-        source->volume = std::clamp(m.base * ratio, 0.0f, 1.0f);
-        m.applied = source->volume;
-    }
+    audio->music_volume = settings_.music_volume;
 }
 
 void DesktopControls::watch_window() {

@@ -69,15 +69,7 @@ private:
     Fingers fingers_{2000};
     std::map<std::string, int64_t> held_;  // action -> finger
     Ref<SceneObject> help_;                // the overlay's root (built on first use)
-    // The music sources seen, with the volume their scene gave them.
-    struct MusicSource {
-        Ref<Component> source;
-        float base = 1.0f;
-        float applied = -1.0f;
-    };
-    std::vector<MusicSource> music_;
     std::string scene_seen_;
-    uint64_t scan_frame_ = 0;
     // Window state waiting to be written.
     std::optional<Settings> pending_;
     double pending_since_ = 0.0;

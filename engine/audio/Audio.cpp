@@ -222,10 +222,12 @@ void Audio::refresh(Voice& v, double t) {
     }
     auto* src = dynamic_cast<AudioSource*>(v.source.get());
     if (src == nullptr) return;  // a one-shot outliving its source keeps its last volume
+    const float music = std::isfinite(music_volume) ? std::clamp(music_volume, 0.0f, 1.0f) : 1.0f;
+    const float level = src->music && v.kind == PlayKind::Play ? music : master;
     if (src->spatial) place(src->transform().position(), place_gain, pan);
     const float volume = std::isfinite(src->volume) ? std::clamp(src->volume, 0.0f, 1.0f) : 0.0f;
     const float scale = std::isfinite(v.scale) ? std::max(v.scale, 0.0f) : 0.0f;
-    v.gain = src->mute ? 0.0f : std::clamp(volume * scale, 0.0f, 1.0f) * master * place_gain;
+    v.gain = src->mute ? 0.0f : std::clamp(volume * scale, 0.0f, 1.0f) * level * place_gain;
     v.pan = pan;
     if (v.kind != PlayKind::Play || src->loop == v.loop) return;
     const double length = v.clip->length();

@@ -80,7 +80,8 @@ public:
     // line naming the reason) when no device opens.
     [[nodiscard]] static std::unique_ptr<AudioBackend> open_backend(bool headless);
 
-    float master_volume = 1.0f;   // 0..1, applied to every voice
+    float master_volume = 1.0f;   // 0..1, applied to every voice but music
+    float music_volume = 1.0f;    // 0..1, applied instead to sources marked `music`
     float min_distance = 5.0f;    // world units
     float max_distance = 500.0f;  // world units
 

@@ -3,7 +3,8 @@
 //
 // Scene file (defaults shown):
 //   {"type": "AudioSource", "clip": "music", "loop": false, "volume": 1.0,
-//    "play_on_awake": false, "spatial": false, "mute": false}
+//    "play_on_awake": false, "spatial": false, "mute": false,
+//    "music": false}
 //
 // A source has one clip of its own (play / stop / is_playing / time) and may
 // play any number of one-shots over it (play_one_shot): a one-shot never
@@ -37,6 +38,7 @@ public:
     bool play_on_awake = false;
     bool spatial = false;
     bool mute = false;
+    bool music = false;  // plays at the music volume instead of the effects volume
 
     // Plays `clip` from its start (restarting it when it plays); nothing
     // without a clip or while the source is not active (one log line).
@@ -61,6 +63,7 @@ public:
         t.field("play_on_awake", &AudioSource::play_on_awake);
         t.field("spatial", &AudioSource::spatial);
         t.field("mute", &AudioSource::mute);
+        t.field("music", &AudioSource::music);
         t.op("play", &AudioSource::play);
         t.op("stop", &AudioSource::stop);
     }

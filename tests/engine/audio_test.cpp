@@ -357,6 +357,33 @@ TEST_F(AudioTest, VolumeMuteAndLoopChangesApplyToWhatPlays) {
     EXPECT_TRUE(rec().hearing("beep")->loop);
 }
 
+TEST_F(AudioTest, MusicSourcesPlayAtTheMusicVolumeAndEverythingElseAtTheEffectsVolume) {
+    AudioSource& music = source("Music");
+    music.clip = clip("theme");
+    music.loop = true;
+    music.music = true;
+    music.volume = 0.5f;
+    AudioSource& speaker = source();
+    speaker.clip = clip("beep");
+    audio().master_volume = 0.8f;
+    audio().music_volume = 0.4f;
+    music.play();
+    speaker.play();
+    engine.step(kFrame);
+    EXPECT_FLOAT_EQ(gain_of("theme"), 0.5f * 0.4f);
+    EXPECT_FLOAT_EQ(gain_of("beep"), 0.8f);
+    // A click played over the music is an effect, whichever source plays it.
+    music.play_one_shot(clip("tick"));
+    engine.step(kFrame);
+    EXPECT_FLOAT_EQ(gain_of("tick"), 0.5f * 0.8f);
+    // Louder music never needs louder effects.
+    audio().master_volume = 0.0f;
+    audio().music_volume = 1.0f;
+    engine.step(kFrame);
+    EXPECT_FLOAT_EQ(gain_of("theme"), 0.5f);
+    EXPECT_FLOAT_EQ(gain_of("beep"), 0.0f);
+}
+
 TEST_F(AudioTest, SoundsRunOnRealTimeWhileTheGameClockIsStopped) {
     AudioSource& s = source();
     s.clip = clip("beep");
