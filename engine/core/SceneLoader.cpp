@@ -158,7 +158,7 @@ private:
         static const std::unordered_set<std::string> known = {"name",  "id",         "tag",      "layer",
                                                               "active", "position",  "rotation", "scale",
                                                               "components", "children", "prefab", "overrides",
-                                                              "static", "comment"};
+                                                              "comment"};
         for (const auto& [k, v] : j.items()) {
             if (!known.contains(k)) {
                 Scope s(*this, k);
