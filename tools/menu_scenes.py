@@ -2,7 +2,8 @@
 """Writes the menu scenes of the game into assets/scenes/.
 
     tools/menu_scenes.py            (re)writes every scene below
-    tools/menu_scenes.py --check    exits 1 when a written scene differs from its file
+    tools/menu_scenes.py --check    exits 1, naming the files, when a scene file differs
+                                    from what this script writes (a hand edit it would undo)
 
 The menus share one look (colours, buttons, lock covers, loading display), so
 they are made by this one script rather than written by hand: change the look
@@ -14,126 +15,14 @@ Layout: every canvas has a 1280 x 720 reference resolution and follows the
 window's height (match 1), so a layout is always 720 units high and at least
 1280 wide on a landscape phone (2400 x 1080 gives 1600 x 720 units). Side
 panels anchor to the edges they sit on, everything else to the centre.
+
+The building blocks and the shared look are in scenekit.py, for the other
+generated scenes too; the files are written in the layout of asset_json.py.
 """
-import json
-import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCENES = os.path.join(ROOT, "assets", "scenes")
-
-# ---- Palette ----------------------------------------------------------------
-INK = "#0e1320"          # darkest panels
-PANEL = "#151c2ee6"      # translucent dark panel
-PANEL_EDGE = "#2f3d5c"
-TEXT = "#f3f5fa"
-MUTED = "#a9b3c9"
-ACCENT = "#ff8a1f"       # the primary action (Play, Select, Accept)
-ACCENT_DARK = "#c65f00"
-BLUE = "#2f7de1"
-BLUE_DARK = "#1f56a0"
-TEAL = "#1fb5a5"
-RED = "#d8413a"
-GREY = "#4a5468"
-LOCK = "#05070dcc"
-GOLD = "#f5c542"
-CYAN = "#4ff0ff"
-
-ROBOT_COLOURS = [("RED", "#d0382c"), ("GREEN", "#3aa84a"), ("YELLOW", "#f0c02a")]
-
-SOUND = "click"
-SPLASH_PICTURE = "startup/UserSplash.jpg"
-
-
-# ---- Object helpers -----------------------------------------------------------
-def obj(name, components=None, children=None, active=True, **extra):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    for k, v in extra.items():
-        o[k] = v
-    o["components"] = components or []
-    if children:
-        o["children"] = children
-    return o
-
-
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, size=(100, 100), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchor_min": list(anchor_min),
-            "anchor_max": list(anchor_max if anchor_max is not None else anchor_min),
-            "pivot": list(pivot), "size": list(size), "position": list(pos)}
-
-
-def fill(margin=0):
-    return rect((0, 0), (1, 1), size=(-2 * margin, -2 * margin))
-
-
-def image(colour="#ffffff", picture=None, raycast=True, **extra):
-    c = {"type": "Image", "colour": colour}
-    if picture:
-        c["picture"] = picture
-    if not raycast:
-        c["raycast_target"] = False
-    c.update(extra)
-    return c
-
-
-def text(value, size=24, colour=TEXT, align="centre", wrap=True, **extra):
-    c = {"type": "Text", "text": value, "font_size": size, "colour": colour, "alignment": align, "wrap": wrap}
-    c.update(extra)
-    return c
-
-
-def label(name, value, rt, size=24, colour=TEXT, align="centre", **extra):
-    return obj(name, [rt, text(value, size, colour, align, **extra)])
-
-
-def panel(name, rt, colour=PANEL, children=None, active=True, raycast=True):
-    return obj(name, [rt, image(colour, raycast=raycast)], children, active)
-
-
-def click(target, call, arg=None):
-    b = {"target": target, "call": call}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def shine():
-    # A light strip across the top third: the flat button's only relief.
-    return obj("Shine", [rect((0, 0), (1, 0.38), size=(0, 0)), image("#ffffff1c", raycast=False)])
-
-
-def lock_cover():
-    # The lock overlay of a level or group button: it darkens the button and
-    # shows a padlock; the unlock pass hides it (it is the button's first child).
-    return obj("Lock", [fill(), image(LOCK, raycast=False)], [
-        obj("Shackle", [rect((0.5, 0.5), size=(34, 30), pos=(0, -22)), image(GOLD, raycast=False)], [
-            obj("Hole", [rect((0.5, 0.5), size=(20, 22), pos=(0, 6)), image("#1b2233", raycast=False)]),
-        ]),
-        obj("Body", [rect((0.5, 0.5), size=(50, 38), pos=(0, 8)), image(GOLD, raycast=False)], [
-            obj("Keyhole", [rect((0.5, 0.5), size=(8, 16), pos=(0, 0)), image("#6b4e08", raycast=False)]),
-        ]),
-    ])
-
-
-def button(name, caption, rt, on_click, colour=BLUE, size=30, text_colour=TEXT, interactable=True,
-           locked=False, extra_components=None, children=None, active=True):
-    """A flat button: its own Image, Text and Button; a locked one carries the
-    lock cover as its first child and starts non-interactable."""
-    comps = [rt, image(colour), text(caption, size, text_colour, "centre"),
-             {"type": "Button", "interactable": interactable and not locked, "on_click": on_click,
-              "pressed_colour": [0.75, 0.75, 0.75, 1], "disabled_colour": [0.55, 0.55, 0.6, 1]}]
-    comps += extra_components or []
-    kids = [lock_cover()] if locked else []
-    kids.append(shine())
-    kids += children or []
-    return obj(name, comps, kids, active)
-
-
-def canvas(name, children, sorting=0):
-    return obj(name, [{"type": "Canvas", "sorting_order": sorting, "reference_resolution": [1280, 720], "match": 1.0}],
-               children)
+from scenekit import (ACCENT, BLUE, CYAN, GOLD, GREY, MUTED, RED, ROBOT_COLOURS, SOUND, SPLASH_PICTURE, TEAL, TEXT,
+                      button, canvas, click, fill, group, image, label, mesh, obj, panel, rect, text, write_scenes)
 
 
 def back_button(target, call):
@@ -159,32 +48,29 @@ def services(scene_index=0):
     return obj("Services", [{"type": "VantiroAds", "SceneIndex": scene_index}, {"type": "AnalyticsDependencyCheck"}])
 
 
+# ---- Advert placements -------------------------------------------------------------
+# Where the menus ask the facade for adverts; the placement components decide
+# when and which (the facade on Services serves them).
+def menu_banner():
+    return obj("MenuAds", [{"type": "ShowbannerAd", "sceneIndex": 2}],
+               comment="the main menu's standard banner (placement 2), in place of whatever banner the screen "
+                       "before left up")
+
+
+def screen_adverts():
+    return obj("ScreenAds", [{"type": "ShowInterstitialAd", "sceneIndex": 2}, {"type": "SelectionSceneAds"}],
+               comment="an interstitial and the standard banner when the screen opens")
+
+
+def loading_advert():
+    # The large banner over a loading display while it is up.
+    return {"type": "LoadingAd", "BigBannerPostion": "TopRight"}
+
+
+NO_ADVERTS = {"type": "PrivacyPolicyAd"}  # hides the banners while the privacy text or notice is up
+
+
 # ---- 3D helpers ------------------------------------------------------------------
-def mesh(name, shape, colour, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, emissive=None, children=None,
-         extra=None):
-    material = {"colour": colour}
-    if emissive:
-        material["emissive"] = emissive
-    o = {"name": name, "position": list(position), "scale": list(scale)}
-    if rotation:
-        o["rotation"] = list(rotation)
-    o["components"] = [{"type": "MeshRenderer", "mesh": shape, "materials": [material]}] + (extra or [])
-    if children:
-        o["children"] = children
-    return o
-
-
-def group(name, position=(0, 0, 0), rotation=None, components=None, children=None, active=True):
-    o = {"name": name, "position": list(position)}
-    if rotation:
-        o["rotation"] = list(rotation)
-    if not active:
-        o["active"] = False
-    o["components"] = components or []
-    o["children"] = children or []
-    return o
-
-
 def robot(name, colour, position, yaw=180, look_at=None, turnable=False, components=None):
     """A combat robot of boxes, about 3.6 units tall, feet on its origin,
     facing its own +Z (yaw 180 faces a camera looking along +Z)."""
@@ -276,7 +162,7 @@ def loading_display(with_percent=False, slider_value=0.0):
     ]
     if with_percent:
         kids.insert(2, label("LoadingPercent", "<size=35>0%</size>", rect((0.5, 0.5), size=(200, 50), pos=(0, 48)), 30))
-    return obj("Loading", [fill(), image("#070a12f2")], kids, active=False)
+    return obj("Loading", [fill(), image("#070a12f2"), loading_advert()], kids, active=False)
 
 
 # ---- StartUp ----------------------------------------------------------------------
@@ -370,7 +256,7 @@ def main_menu():
     ]
     menu_panel = obj("MenuPanel", [menu_rt, image("#11182880")], menu_buttons)
     ad_icon = button("AdIcon", "<size=18>AD</size>\nMORE\nGAMES", rect((1, 0), size=(116, 116), pos=(-36, 24), pivot=(1, 0)),
-                     [], colour="#7a3fd1", size=20, extra_components=[{"type": "MoreGames"}])
+                     [], colour="#7a3fd1", size=20, extra_components=[{"type": "MoreGames"}, {"type": "VantiroIconAd"}])
     exit_dialog = obj("ExitDialog", [fill(), image("#000000a0")], [
         panel("ExitCard", rect((0.5, 0.5), size=(620, 360)), colour="#161d30f5", children=[
             label("ExitQuestion", "<b>Leave the city already?</b>", rect((0.5, 0), size=(560, 60), pos=(0, 36),
@@ -392,7 +278,7 @@ def main_menu():
     # the menu while it is open; its close button lies on it.
     privacy_close = button("PrivacyCloseButton", "CLOSE  \u2715", rect((1, 0), size=(180, 52), pos=(-24, 22), pivot=(1, 0)),
                            [click(m, "privacypolicy.OnExitButtonClicked")], colour=RED, size=22, active=False)
-    privacy_scroll = obj("PrivacyScroll", [fill(), image("#000000b0")], [
+    privacy_scroll = obj("PrivacyScroll", [fill(), image("#000000b0"), NO_ADVERTS], [
         panel("PrivacyCard", rect((0.5, 0.5), size=(940, 640)), colour="#0c1220f8", children=[
             label("PrivacyHeading", "<b>Privacy policy</b>", rect((0, 0), (1, 0), size=(-260, 56), pos=(-100, 20),
                                                                   pivot=(0.5, 0)), 32, align="left"),
@@ -408,7 +294,7 @@ def main_menu():
     ], active=False)
     notice = obj("PrivacyNotice", [fill(), image("#000000b8"),
                                    {"type": "inapppanel", "Menu": "MenuPanel", "Privacy": "PrivacyNotice",
-                                    "Exitbutton": "PrivacyNoticeCloseButton"}], [
+                                    "Exitbutton": "PrivacyNoticeCloseButton"}, NO_ADVERTS], [
         panel("NoticeCard", rect((0.5, 0.5), size=(760, 420)), colour="#161d30f8", children=[
             label("NoticeTitle", "<b>Before you play</b>", rect((0.5, 0), size=(680, 56), pos=(0, 34), pivot=(0.5, 0)), 36),
             label("NoticeText",
@@ -450,7 +336,7 @@ def main_menu():
                          {"type": "AudioSource"}])
     settings = obj("GameSettings", [{"type": "GameId", "gameid": "startup/"}],
                    comment="the privacy text's folder, also when the game is started on this screen")
-    return {"objects": [settings, services()] + world + [controller, ui]}
+    return {"objects": [settings, services(), menu_banner()] + world + [controller, ui]}
 
 
 # ---- PlayerSelection ----------------------------------------------------------------
@@ -495,7 +381,7 @@ def player_selection():
         back_button(cam, "CameraController._back"),
         workshop_loading,
     ])
-    return {"objects": [services()] + world + [ui]}
+    return {"objects": [services(), screen_adverts()] + world + [ui]}
 
 
 # ---- LevelSelection -------------------------------------------------------------------
@@ -526,7 +412,7 @@ def level_selection():
                           "scroll": "GroupScroll", "btns": "GroupButtons",
                           "levelsContent": [g[0] for g in GROUPS]},
                          {"type": "AudioSource"}])
-    return {"objects": [services(), controller, ui]}
+    return {"objects": [services(), screen_adverts(), controller, ui]}
 
 
 # ---- Level screens --------------------------------------------------------------------
@@ -574,7 +460,7 @@ def level_screen(kind):
         back_button(s, back),
         loading_display(slider_value=1.0 if kind == 3 else 0.0),
     ])
-    return {"objects": [services(), obj(s, [comp, {"type": "AudioSource"}]), ui]}
+    return {"objects": [services(), screen_adverts(), obj(s, [comp, {"type": "AudioSource"}]), ui]}
 
 
 # ---- HammerSelection -------------------------------------------------------------------
@@ -615,25 +501,7 @@ SCENE_BUILDERS = {
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for name, build in SCENE_BUILDERS.items():
-        data = json.dumps(build(), indent=1, ensure_ascii=False) + "\n"
-        path = os.path.join(SCENES, name + ".json")
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != data:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-            continue
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(data)
-    if check and stale:
-        print("scenes differ from tools/menu_scenes.py: " + ", ".join(stale))
-        return 1
-    return 0
+    return write_scenes(SCENE_BUILDERS, sys.argv[1:], "tools/menu_scenes.py")
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ packages="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libbullet-dev
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libstb-dev libcpp-httplib-dev
   libfontconfig-dev fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth mesa-utils
-  clang-14 libclang-rt-14-dev"
+  clang-14 libclang-rt-14-dev python3"
 
 missing=""
 for p in $packages; do
