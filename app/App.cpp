@@ -4,7 +4,7 @@
 #include "app/Bench.h"
 #include "app/CommandLine.h"
 #include "app/DesktopControls.h"
-#include "app/HeadlessLoop.h"
+#include "app/FixedStepLoop.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "game/mission/GlobalScripts.h"
+#include "game/startup/GameProcess.h"
 
 #include <fmt/format.h>
 
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <system_error>
@@ -38,6 +40,10 @@ constexpr int kExitBroken = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 3;
 constexpr int kExitInterrupted = 130;
+
+// A start step's verdict: empty to go on, else the exit code the program
+// ends with now.
+using Exit = std::optional<int>;
 
 bool is_option(const std::string& word, std::string_view name) {
     return word == name || (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '=');
@@ -80,6 +86,9 @@ bool resolve_scene(const SceneManager& scenes, const std::optional<std::string>&
 // run that sent it to a file ends.
 struct LogFileGuard {
     bool active = false;
+    LogFileGuard() = default;
+    LogFileGuard(const LogFileGuard&) = delete;
+    LogFileGuard& operator=(const LogFileGuard&) = delete;
     ~LogFileGuard() {
         if (!active) return;
         log_to_file("");
@@ -98,206 +107,295 @@ int exit_code_for(RunEnd end) {
     }
 }
 
-int run_checked(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                const std::atomic<bool>* interrupt) {
-    ParsedCommandLine parsed = CommandLine::parse(args);
-    if (parsed.help) {
-        out << parsed.help_text;
-        return kExitOk;
-    }
-    if (!parsed.error.empty()) {
-        err << "ironshift: " << parsed.error << "\n" << "Run with --help for the options.\n";
-        return kExitUsage;
-    }
-    if (parsed.version) {
-        out << CommandLine::version_text();
-        return kExitOk;
+// One run of the program, in the order of its steps: each step prepares
+// what the next one needs, or says the exit code the program ends with.
+class Launch {
+public:
+    Launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::atomic<bool>* interrupt)
+        : args_(args), out_(out), err_(err), interrupt_(interrupt) {}
+
+    int run() {
+        if (Exit e = read_command_line()) return *e;
+        if (Exit e = read_script()) return *e;
+        if (Exit e = check_options()) return *e;
+        if (Exit e = find_folders()) return *e;
+        if (o_.bench) return Bench::run(o_, assets_, data_dir_, out_, err_);
+        read_settings();
+        if (Exit e = open_log()) return *e;
+        if (Exit e = start_engine()) return *e;
+        load_first_scene();
+        if (end_ == RunEnd::Running) play();
+        return finish();
     }
 
-    // The script first: its "# args:" line may add to the command line, and
-    // a script with a bad line is not started at all.
-    Script script;
-    if (parsed.options.script) {
-        script = Script::load(*parsed.options.script);
-        if (!script.args.empty()) {
-            for (const std::string& word : script.args) {
-                if (is_option(word, "--script") || word == "--help" || word == "-h") {
-                    script.problems.insert(script.problems.begin(),
-                                           {script.file, 1, fmt::format("# args: {} cannot be given here", word)});
+private:
+    // --help, --version, and the command line's own errors.
+    Exit read_command_line() {
+        parsed_ = CommandLine::parse(args_);
+        if (parsed_.help) {
+            out_ << parsed_.help_text;
+            return kExitOk;
+        }
+        if (!parsed_.error.empty()) {
+            err_ << "ironshift: " << parsed_.error << "\n" << "Run with --help for the options.\n";
+            return kExitUsage;
+        }
+        if (parsed_.version) {
+            out_ << CommandLine::version_text();
+            return kExitOk;
+        }
+        return {};
+    }
+
+    // The script, before anything runs: its "# args:" line may add to the
+    // command line (which then wins over it), and a script with a bad line is
+    // not started at all.
+    Exit read_script() {
+        if (parsed_.options.script) {
+            script_ = Script::load(*parsed_.options.script);
+            if (!script_.args.empty()) {
+                for (const std::string& word : script_.args) {
+                    if (is_option(word, "--script") || word == "--help" || word == "-h") {
+                        script_.problems.insert(script_.problems.begin(),
+                                                {script_.file, 1, fmt::format("# args: {} cannot be given here", word)});
+                    }
+                }
+                const ParsedCommandLine own = CommandLine::parse(script_.args);
+                if (!own.error.empty()) {
+                    script_.problems.insert(script_.problems.begin(), {script_.file, 1, "# args: " + own.error});
                 }
             }
-            const ParsedCommandLine own = CommandLine::parse(script.args);
-            if (!own.error.empty()) script.problems.insert(script.problems.begin(), {script.file, 1, "# args: " + own.error});
-        }
-        if (!script.ok()) {
-            for (const ScriptProblem& p : script.problems) err << p.text() << "\n";
-            return kExitUsage;
-        }
-        if (!script.args.empty()) {
-            std::vector<std::string> merged = script.args;
-            merged.insert(merged.end(), args.begin(), args.end());
-            parsed = CommandLine::parse(merged);
-            if (!parsed.error.empty()) {
-                err << "ironshift: " << parsed.error << "\n";
+            if (!script_.ok()) {
+                for (const ScriptProblem& p : script_.problems) err_ << p.text() << "\n";
                 return kExitUsage;
             }
+            if (!script_.args.empty()) {
+                std::vector<std::string> merged = script_.args;
+                merged.insert(merged.end(), args_.begin(), args_.end());
+                parsed_ = CommandLine::parse(merged);
+                if (!parsed_.error.empty()) {
+                    err_ << "ironshift: " << parsed_.error << "\n";
+                    return kExitUsage;
+                }
+            }
         }
-    }
-    // A copy: the settings file fills in the window options not given.
-    AppOptions o = parsed.options;
-    if (o.bench && o.script) {
-        err << "ironshift: --bench runs on its own: leave out --script\n";
-        return kExitUsage;
+        // A copy: the settings file fills in the window options not given.
+        o_ = parsed_.options;
+        return {};
     }
 
-    // Without --headless the game runs in a window (WindowedLoop.h); a
-    // scripted run draws its fixed-step frames there too.
-    if (o.headless && o.screenshot) {
-        err << "ironshift: --screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen draws "
-               "without a display)\n";
-        return kExitUsage;
-    }
-
-    std::error_code ec;
-    const std::filesystem::path assets = o.assets ? *o.assets : App::default_asset_dir();
-    if (!std::filesystem::is_regular_file(assets / "build.json", ec)) {
-        err << fmt::format("ironshift: {}{}: no build.json in that folder\n", o.assets ? "--assets " : "asset folder ",
-                           assets.string());
-        return kExitUsage;
-    }
-    const std::filesystem::path data_dir = o.data_dir ? *o.data_dir : Platform::default_data_dir();
-    if (data_dir.empty()) {
-        err << "ironshift: no user data folder is known (no $XDG_DATA_HOME, no home folder): give --data-dir\n";
-        return kExitUsage;
-    }
-    std::filesystem::create_directories(data_dir, ec);
-    if (ec || !std::filesystem::is_directory(data_dir, ec)) {
-        err << fmt::format("ironshift: {}{}: cannot use it as the data folder{}\n", o.data_dir ? "--data-dir " : "",
-                           data_dir.string(), ec ? ": " + ec.message() : std::string());
-        return kExitUsage;
-    }
-    if (o.bench) return Bench::run(o, assets, data_dir, out, err);
-
-    // The player's settings; a damaged file is named and the defaults stand in.
-    auto settings_file = std::make_unique<SettingsFile>(SettingsFile::in(data_dir));
-    std::vector<std::string> settings_problems;
-    const Settings settings = settings_file->load(settings_problems);
-    for (const std::string& problem : settings_problems) err << "ironshift: " << problem << "\n";
-    if (!o.headless) {
-        if (!o.width_given) o.width = settings.window_width;
-        if (!o.height_given) o.height = settings.window_height;
-        if (!o.fullscreen_given) o.fullscreen = settings.fullscreen;
-    }
-
-    LogFileGuard log_guard;
-    if (o.log) {
-        try {
-            log_to_file(o.log->string());
-            log_guard.active = true;
-        } catch (const std::exception& e) {
-            err << fmt::format("ironshift: --log {}: cannot write it: {}\n", o.log->string(), e.what());
+    // Options that cannot go together.
+    Exit check_options() {
+        if (o_.bench && o_.script) {
+            err_ << "ironshift: --bench runs on its own: leave out --script\n";
             return kExitUsage;
         }
+        // Without --headless the game runs in a window (WindowedLoop.h); a
+        // scripted run draws its fixed-step frames there too.
+        if (o_.headless && o_.screenshot) {
+            err_ << "ironshift: --screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen draws "
+                    "without a display)\n";
+            return kExitUsage;
+        }
+        return {};
     }
 
-    // A fresh run: process-wide game state and the log history start over
-    // (in the program they already are; tests run several in one process).
-    LogHistory::instance().clear();
-    GlobalScripts::reset();
-    const uint64_t seed = o.seed ? *o.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-    std::srand(static_cast<unsigned>(seed ^ (seed >> 32)));
-
-    std::unique_ptr<Engine> engine;
-    try {
-        engine = std::make_unique<Engine>(EngineConfig{assets, data_dir, o.headless, seed});
-    } catch (const std::exception& e) {
-        err << "ironshift: " << e.what() << "\n";
-        return kExitUsage;
+    // The asset folder (with its build.json) and the user data folder, made
+    // when missing.
+    Exit find_folders() {
+        std::error_code ec;
+        assets_ = o_.assets ? *o_.assets : App::default_asset_dir();
+        if (!std::filesystem::is_regular_file(assets_ / "build.json", ec)) {
+            err_ << fmt::format("ironshift: {}{}: no build.json in that folder\n",
+                                o_.assets ? "--assets " : "asset folder ", assets_.string());
+            return kExitUsage;
+        }
+        data_dir_ = o_.data_dir ? *o_.data_dir : Platform::default_data_dir();
+        if (data_dir_.empty()) {
+            err_ << "ironshift: no user data folder is known (no $XDG_DATA_HOME, no home folder): give --data-dir\n";
+            return kExitUsage;
+        }
+        std::filesystem::create_directories(data_dir_, ec);
+        if (ec || !std::filesystem::is_directory(data_dir_, ec)) {
+            err_ << fmt::format("ironshift: {}{}: cannot use it as the data folder{}\n",
+                                o_.data_dir ? "--data-dir " : "", data_dir_.string(),
+                                ec ? ": " + ec.message() : std::string());
+            return kExitUsage;
+        }
+        return {};
     }
-    // ISH_QUIET_LOG quiets standard error only: a log file asked for gets every line.
-    if (o.log) log_set_quiet(false);
-    if (Input* input = engine->get<Input>()) {
-        input->set_screen_size({static_cast<float>(o.width), static_cast<float>(o.height)});
-    }
-    if (o.level) GlobalScripts::CurrLevelIndex = *o.level;
-    apply_service_options(*engine, o);
-    DesktopControls::install(*engine, settings, std::move(settings_file), assets / "icons" / "ironshift.png");
-    Autoplay* bot = o.autoplay ? &Autoplay::install(*engine, out, o.autoplay_levels) : nullptr;
 
-    HeadlessLoop loop(*engine, o.dt, o.frames, o.seconds, interrupt);
-    ScriptRunner runner(*engine, loop);
-    std::string message;  // what ended the run, ready to print
-    std::string first_scene;
-    if (!resolve_scene(engine->scenes(), o.scene, first_scene, message)) {
-        message = "ironshift: " + message;
-        loop.end(RunEnd::BadStart);
-    } else {
-        try {
-            engine->scenes().load_now(first_scene);
-        } catch (const std::exception& e) {
-            message = fmt::format("ironshift: cannot load the scene \"{}\": {}", first_scene, e.what());
-            loop.end(RunEnd::BadStart);
+    // The player's settings; a damaged file is named and the defaults stand
+    // in. A window takes the size and mode they hold unless the command line
+    // gave its own.
+    void read_settings() {
+        settings_file_ = std::make_unique<SettingsFile>(SettingsFile::in(data_dir_));
+        std::vector<std::string> problems;
+        settings_ = settings_file_->load(problems);
+        for (const std::string& problem : problems) err_ << "ironshift: " << problem << "\n";
+        if (!o_.headless) {
+            if (!o_.width_given) o_.width = settings_.window_width;
+            if (!o_.height_given) o_.height = settings_.window_height;
+            if (!o_.fullscreen_given) o_.fullscreen = settings_.fullscreen;
         }
     }
-    if (!loop.ended()) {
+
+    Exit open_log() {
+        if (!o_.log) return {};
         try {
-            if (o.script) {
-                runner.run(script);
-                message = runner.message();
-            } else if (!o.headless) {
-                loop.end(WindowedLoop(*engine, o, interrupt).run(message));
+            log_to_file(o_.log->string());
+            log_guard_.active = true;
+        } catch (const std::exception& e) {
+            err_ << fmt::format("ironshift: --log {}: cannot write it: {}\n", o_.log->string(), e.what());
+            return kExitUsage;
+        }
+        return {};
+    }
+
+    // A fresh game (process-wide state and the log history start over: in the
+    // program they already are, but tests run several in one process), the
+    // seed, the engine on the folders, and what the command line adds to it:
+    // the level, the outside services, the desktop controls, the bot.
+    Exit start_engine() {
+        LogHistory::instance().clear();
+        GameProcess::reset();
+        const uint64_t seed =
+            o_.seed ? *o_.seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        std::srand(static_cast<unsigned>(seed ^ (seed >> 32)));
+        try {
+            engine_ = std::make_unique<Engine>(EngineConfig{assets_, data_dir_, o_.headless, seed});
+        } catch (const std::exception& e) {
+            err_ << "ironshift: " << e.what() << "\n";
+            return kExitUsage;
+        }
+        // ISH_QUIET_LOG quiets standard error only: a log file asked for gets every line.
+        if (o_.log) log_set_quiet(false);
+        if (Input* input = engine_->get<Input>()) {
+            input->set_screen_size({static_cast<float>(o_.width), static_cast<float>(o_.height)});
+        }
+        if (o_.level) GlobalScripts::CurrLevelIndex = *o_.level;
+        apply_service_options(*engine_, o_);
+        DesktopControls::install(*engine_, settings_, std::move(settings_file_), assets_ / "icons" / "ironshift.png");
+        if (o_.autoplay) bot_ = &Autoplay::install(*engine_, out_, o_.autoplay_levels);
+        return {};
+    }
+
+    void load_first_scene() {
+        std::string first_scene;
+        if (!resolve_scene(engine_->scenes(), o_.scene, first_scene, message_)) {
+            message_ = "ironshift: " + message_;
+            end_ = RunEnd::BadStart;
+            return;
+        }
+        try {
+            engine_->scenes().load_now(first_scene);
+        } catch (const std::exception& e) {
+            message_ = fmt::format("ironshift: cannot load the scene \"{}\": {}", first_scene, e.what());
+            end_ = RunEnd::BadStart;
+        }
+    }
+
+    // The run itself, until it ends: frames in a window, or fixed steps
+    // (headless, or driven by a script in a window or not).
+    void play() {
+        const RunLimits limits{o_.frames, o_.seconds, interrupt_};
+        if (!o_.script && !o_.headless) {
+            const WindowOptions window{.width = o_.width, .height = o_.height, .fullscreen = o_.fullscreen};
+            try {
+                end_ = WindowedLoop(*engine_, window, limits).run(message_);
+            } catch (const std::exception& e) {
+                message_ = stopped(e);
+                end_ = RunEnd::Error;
+            }
+            return;
+        }
+        FixedStepLoop loop(*engine_, o_.dt, limits);
+        ScriptRunner runner(*engine_, loop);
+        try {
+            if (o_.script) {
+                runner.run(script_);
+                message_ = runner.message();
             } else {
                 loop.run_to_end();
             }
         } catch (const std::exception& e) {
-            message = fmt::format("ironshift: the run stopped: {}", e.what());
+            message_ = stopped(e);
             loop.end(RunEnd::Error);
         }
+        probes_ = runner.probes();
+        end_ = loop.end_reason();
     }
-    int code = exit_code_for(loop.end_reason());
-    if (bot != nullptr) {
-        out << bot->summary(*engine) << "\n";
-        out.flush();
-        // A bot that could not win what it was asked to counts as a failed run.
-        if (bot->gave_up() && code == kExitOk) code = kExitFailed;
-    }
-    if (o.screenshot && !WindowedLoop::write_screenshot(*engine, *o.screenshot, message) && code == kExitOk) {
-        code = kExitUsage;
-    }
-    if (!message.empty()) err << message << "\n";
 
-    RunReport::Json report;
-    if (o.report) {
-        report = RunReport::build(*engine, runner.probes());
-        report["end"] = std::string(run_end_name(loop.end_reason()));
-        report["exit_code"] = code;
-        if (!message.empty()) report["error"] = message;
+    [[nodiscard]] static std::string stopped(const std::exception& e) {
+        return fmt::format("ironshift: the run stopped: {}", e.what());
     }
-    // The engine goes before the report is written: its scene is unloaded and
-    // the store closed as at any quit.
-    engine.reset();
 
-    if (o.report) {
-        if (*o.report == "-") {
-            out << RunReport::text(report);
-            out.flush();
-        } else {
-            std::string problem;
-            if (!RunReport::write_file(report, *o.report, problem)) {
-                err << fmt::format("ironshift: --report {}: {}\n", *o.report, problem);
+    // What the run ends with: the bot's summary, the screenshot, the
+    // messages, the report (written once the engine is gone) and the exit code.
+    int finish() {
+        int code = exit_code_for(end_);
+        if (bot_ != nullptr) {
+            out_ << bot_->summary(*engine_) << "\n";
+            out_.flush();
+            // A bot that could not win what it was asked to counts as a failed run.
+            if (bot_->gave_up() && code == kExitOk) code = kExitFailed;
+        }
+        if (o_.screenshot && !WindowedLoop::write_screenshot(*engine_, *o_.screenshot, message_) && code == kExitOk) {
+            code = kExitUsage;
+        }
+        if (!message_.empty()) err_ << message_ << "\n";
+
+        RunReport::Json report;
+        if (o_.report) {
+            report = RunReport::build(*engine_, probes_);
+            report["end"] = std::string(run_end_name(end_));
+            report["exit_code"] = code;
+            if (!message_.empty()) report["error"] = message_;
+        }
+        // The engine goes before the report is written: its scene is unloaded
+        // and the store closed as at any quit.
+        bot_ = nullptr;
+        engine_.reset();
+
+        if (o_.report) {
+            if (*o_.report == "-") {
+                out_ << RunReport::text(report);
+                out_.flush();
+            } else if (std::string problem; !RunReport::write_file(report, *o_.report, problem)) {
+                err_ << fmt::format("ironshift: --report {}: {}\n", *o_.report, problem);
                 if (code == kExitOk) code = kExitUsage;
             }
         }
+        return code;
     }
-    return code;
-}
+
+    const std::vector<std::string>& args_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const std::atomic<bool>* interrupt_;
+
+    ParsedCommandLine parsed_;
+    Script script_;
+    AppOptions o_;  // the options of the run: the command line, the script's and the settings' additions
+    std::filesystem::path assets_;
+    std::filesystem::path data_dir_;
+    std::unique_ptr<SettingsFile> settings_file_;  // handed to the desktop controls with the engine
+    Settings settings_;
+    LogFileGuard log_guard_;  // outlives the engine: the engine's last lines still go to the file
+    std::unique_ptr<Engine> engine_;
+    Autoplay* bot_ = nullptr;  // owned by the engine
+    nlohmann::ordered_json probes_ = nlohmann::ordered_json::array();
+    RunEnd end_ = RunEnd::Running;
+    std::string message_;  // what ended the run, ready to print
+};
 
 }  // namespace
 
 int App::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const std::atomic<bool>* interrupt) {
     try {
-        return run_checked(args, out, err, interrupt);
+        return Launch(args, out, err, interrupt).run();
     } catch (const std::exception& e) {
         err << "ironshift: " << e.what() << "\n";
     } catch (...) {

@@ -1,8 +1,8 @@
 #pragma once
 // The ironshift program: reads the command line (CommandLine.h), sets up the
-// engine on the asset and data folders, loads the first scene, runs (headless:
-// HeadlessLoop.h, driven by a script: ScriptRunner.h) and writes the report
-// (RunReport.h).
+// engine on the asset and data folders, loads the first scene, runs (in a
+// window: WindowedLoop.h; headless: FixedStepLoop.h; driven by a script:
+// ScriptRunner.h) and writes the report (RunReport.h).
 //
 // Exit codes:
 //   0  the run ended as asked: its script ended, --frames or --seconds was

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "game/enemies/Arena.h"
 #include "game/mission/GlobalScripts.h"
+#include "game/startup/GameProcess.h"
 
 #include <fmt/format.h>
 
@@ -170,7 +171,7 @@ double Bench::ms_since_process_start() {
 
 FrameProfile Bench::play_level(const std::filesystem::path& assets, const std::filesystem::path& data_dir, int level,
                                int64_t frames, uint64_t seed) {
-    GlobalScripts::reset();
+    GameProcess::reset();
     GlobalScripts::CurrLevelIndex = level;
     std::srand(static_cast<unsigned>(seed));
     // The bot's lines go nowhere; the stream outlives the engine and its bot.
@@ -205,7 +206,7 @@ FrameProfile Bench::play_level(const std::filesystem::path& assets, const std::f
 
 Bench::LoadTimes Bench::load_scene(const std::filesystem::path& assets, const std::filesystem::path& data_dir,
                                    const std::string& scene) {
-    GlobalScripts::reset();
+    GameProcess::reset();
     Engine engine(EngineConfig{assets, data_dir, true, 1});
     LoadTimes t;
     const Clock::time_point start = Clock::now();
@@ -255,7 +256,7 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
                 peak_rss_mb(), p.other() * 1e6 / n, p.frames);
         } else if (*o.bench == "load") {
             // The menu as a player starts the game: its first frame drawn.
-            GlobalScripts::reset();
+            GameProcess::reset();
             double to_menu = 0.0;
             double from_menu = 0.0;
             {
@@ -294,7 +295,7 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
             // The gameplay scene as a player sees it at the start of a level
             // (briefing over, HUD up), drawn offscreen or in the window as
             // fast as the GPU allows: vsync off, no frame cap.
-            GlobalScripts::reset();
+            GameProcess::reset();
             GlobalScripts::CurrLevelIndex = o.level ? *o.level : 6;
             Engine engine(EngineConfig{assets, data, /*headless=*/false, seed});
             engine.scenes().load_now("The City 1");

@@ -20,7 +20,7 @@
 namespace ish {
 namespace {
 
-constexpr double kTimeSlack = 1e-9;     // see HeadlessLoop.cpp
+constexpr double kTimeSlack = 1e-9;     // see RunEnd.cpp
 constexpr double kScaleTolerance = 1e-6;
 
 std::string in_quotes(std::string_view s) { return fmt::format("\"{}\"", s); }
@@ -70,7 +70,7 @@ bool names_a_joystick(std::string_view type_name) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, HeadlessLoop& loop) : engine_(engine), loop_(loop) {}
+ScriptRunner::ScriptRunner(Engine& engine, FixedStepLoop& loop) : engine_(engine), loop_(loop) {}
 
 void ScriptRunner::run(const Script& script) {
     file_ = script.file;

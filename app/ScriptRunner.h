@@ -12,7 +12,7 @@
 // The first script error ends the run with exit code 2, the first failed
 // expectation with exit code 3; either way the run stops between frames, so
 // the saved settings store only ever holds whole writes.
-#include "app/HeadlessLoop.h"
+#include "app/FixedStepLoop.h"
 #include "app/Script.h"
 
 #include <glm/glm.hpp>
@@ -29,7 +29,7 @@ class SceneObject;
 
 class ScriptRunner {
 public:
-    ScriptRunner(Engine& engine, HeadlessLoop& loop);
+    ScriptRunner(Engine& engine, FixedStepLoop& loop);
 
     // Runs the script's commands in order until they are done or the run ends.
     // Sets the loop's end reason (ScriptDone, ScriptError, Failed, or what
@@ -74,7 +74,7 @@ private:
     bool frames(int64_t n);
 
     Engine& engine_;
-    HeadlessLoop& loop_;
+    FixedStepLoop& loop_;
     std::string file_;
     std::string message_;
     nlohmann::ordered_json probes_ = nlohmann::ordered_json::array();

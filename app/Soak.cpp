@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "game/mission/GlobalScripts.h"
+#include "game/startup/GameProcess.h"
 #include "game/mission/RoboTransformControler.h"
 
 #include <fmt/format.h>
@@ -166,7 +167,7 @@ SoakReport Soak::run(const std::filesystem::path& assets, const std::filesystem:
     // Set up as the program sets up a headless run: a fresh process's game
     // state, the engine on the folders, the desktop conveniences and the bot.
     LogHistory::instance().clear();
-    GlobalScripts::reset();
+    GameProcess::reset();
     std::srand(static_cast<unsigned>(options.seed ^ (options.seed >> 32)));
     Engine engine(EngineConfig{assets, data_dir, true, options.seed});
     if (Input* input = engine.get<Input>()) input->set_screen_size({1280.0f, 720.0f});

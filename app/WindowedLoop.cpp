@@ -1,66 +1,55 @@
 #include "app/WindowedLoop.h"
 
-#include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
-#include "engine/render/FramePacer.h"
 #include "engine/render/Renderer.h"
 
 #include <fmt/format.h>
 
 namespace ish {
 
-WindowedLoop::WindowedLoop(Engine& engine, const AppOptions& options, const std::atomic<bool>* interrupt)
-    : engine_(engine), options_(options), interrupt_(interrupt) {}
-
-bool WindowedLoop::ended(RunEnd& why) const {
-    const Renderer* renderer = engine_.get<Renderer>();
-    if (interrupt_ != nullptr && interrupt_->load()) {
-        why = RunEnd::Interrupted;
-    } else if (engine_.platform().quit_requested || (renderer != nullptr && renderer->quit_requested())) {
-        why = RunEnd::Quit;
-    } else if (options_.frames && frames_run_ >= *options_.frames) {
-        why = RunEnd::FrameLimit;
-    } else if (options_.seconds && seconds_run_ >= *options_.seconds) {
-        why = RunEnd::TimeLimit;
-    } else {
-        return false;
-    }
-    return true;
+WindowedLoop::WindowedLoop(Engine& engine, const WindowOptions& window, RunLimits limits)
+    : engine_(engine), window_(window), interrupt_(limits.interrupt), progress_(engine, limits),
+      pacer_(kMaxFps, kMaxFrame) {
+    window_.vsync = true;
 }
 
-RunEnd WindowedLoop::run(std::string& message) {
+bool WindowedLoop::open(std::string& message) {
     Renderer* renderer = engine_.get<Renderer>();
-    WindowOptions window;
-    window.width = options_.width;
-    window.height = options_.height;
-    window.fullscreen = options_.fullscreen;
-    window.vsync = true;
-    if (renderer == nullptr || !renderer->open_window(window)) {
+    if (renderer == nullptr || !renderer->open_window(window_)) {
         message = fmt::format(
             "ironshift: cannot open a window: {}; run with --headless, or set SDL_VIDEODRIVER=offscreen to draw "
             "without a display",
             renderer != nullptr ? renderer->error() : "the renderer is missing from this build");
-        return RunEnd::BadStart;
+        progress_.end(RunEnd::BadStart);
+        return false;
     }
+    renderer_ = renderer;
+    return true;
+}
 
-    FramePacer pacer(kMaxFps, kMaxFrame);
-    RunEnd why = RunEnd::Running;
-    while (!ended(why)) {
-        if (renderer->minimised()) {
-            // Nobody sees the game: no frames, and the wait is not handed to
-            // the game as frame time once the window is back.
-            renderer->wait_while_minimised([this] { return interrupt_ != nullptr && interrupt_->load(); });
-            pacer.reset();
-            continue;
-        }
-        const double seconds = pacer.next_frame();
-        engine_.step(seconds);
-        seconds_run_ += seconds;
-        ++frames_run_;
+bool WindowedLoop::step_frame() {
+    if (renderer_ == nullptr) progress_.end(RunEnd::BadStart);
+    if (progress_.check()) return false;
+    if (renderer_->minimised()) {
+        // Nobody sees the game: no frames, and the wait is not handed to the
+        // game as frame time once the window is back.
+        renderer_->wait_while_minimised([this] { return interrupt_ != nullptr && interrupt_->load(); });
+        pacer_.reset();
+        return !progress_.check();
     }
-    return why;
+    const double seconds = pacer_.next_frame();
+    engine_.step(seconds);
+    progress_.count_frame(seconds);
+    return true;
+}
+
+RunEnd WindowedLoop::run(std::string& message) {
+    if (open(message)) {
+        while (step_frame()) {
+        }
+    }
+    return progress_.end_reason();
 }
 
 bool WindowedLoop::write_screenshot(Engine& engine, const std::filesystem::path& file, std::string& message) {

@@ -1,6 +1,6 @@
 #pragma once
-// The frame loop of a windowed run (ironshift without --headless): the game
-// in a window, driven by real time.
+// The frame loop of a windowed run (ironshift without --headless or
+// --script): the game in a window, driven by real time.
 //
 // Each frame lasts as long as it really took (FramePacer.h): the present
 // waits for the display's refresh (vsync), a frame-rate cap holds the loop
@@ -12,19 +12,21 @@
 // fullscreen, F12 saves a screenshot into <data folder>/screenshots
 // (EventPump.h).
 //
-// The run ends at the first of: the window closed or the game quitting,
-// --frames frames run, --seconds of real time, or an interrupt.
-#include "app/HeadlessLoop.h"
+// The loop is a state and a step: open() once, then step_frame() once per
+// frame of the platform's own clock until it returns false; run() does both
+// for a desktop program. The run ends by the rule of RunEnd.h.
+#include "app/RunEnd.h"
 
-#include <atomic>
-#include <cstdint>
+#include "engine/render/FramePacer.h"
+#include "engine/render/Window.h"
+
 #include <filesystem>
 #include <string>
 
 namespace ish {
 
 class Engine;
-struct AppOptions;
+class Renderer;
 
 class WindowedLoop {
 public:
@@ -33,14 +35,19 @@ public:
     // The longest frame the game is given, in real seconds.
     static constexpr double kMaxFrame = 0.1;
 
-    // Uses the window options of `options` (--width, --height, --fullscreen)
-    // and its limits (--frames, --seconds). `interrupt`, when given, is
-    // polled before every frame.
-    WindowedLoop(Engine& engine, const AppOptions& options, const std::atomic<bool>* interrupt = nullptr);
+    // A loop for a window of `window`'s size and mode (vsync is always on),
+    // ending by `limits`.
+    WindowedLoop(Engine& engine, const WindowOptions& window, RunLimits limits);
 
-    // Opens the window and runs frames until the run ends; returns why. When
-    // no window can be opened, returns RunEnd::BadStart with `message` set to
-    // the reason and what to do instead.
+    // Opens the window. False, with `message` set to the reason and what to
+    // do instead, when no window can be opened; the run has then ended
+    // (RunEnd::BadStart).
+    bool open(std::string& message);
+    // Runs one frame of the real time since the last one; while the window is
+    // minimised, waits until it is back (or the run ends) instead. Returns
+    // false, and runs nothing, once the run has ended.
+    bool step_frame();
+    // open(), then step_frame() until the run ends; returns why.
     RunEnd run(std::string& message);
 
     // Writes the last frame drawn (of a windowed run, scripted or not) to
@@ -48,17 +55,17 @@ public:
     // no window or the file cannot be written.
     static bool write_screenshot(Engine& engine, const std::filesystem::path& file, std::string& message);
 
+    [[nodiscard]] RunEnd end_reason() const { return progress_.end_reason(); }
     // Frames this loop has run.
-    [[nodiscard]] int64_t frames_run() const { return frames_run_; }
+    [[nodiscard]] int64_t frames_run() const { return progress_.frames_run(); }
 
 private:
-    [[nodiscard]] bool ended(RunEnd& why) const;
-
     Engine& engine_;
-    const AppOptions& options_;
+    WindowOptions window_;
     const std::atomic<bool>* interrupt_;
-    int64_t frames_run_ = 0;
-    double seconds_run_ = 0.0;
+    RunProgress progress_;
+    FramePacer pacer_;
+    Renderer* renderer_ = nullptr;  // set by open()
 };
 
 }  // namespace ish

@@ -21,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UI.h"
 #include "game/mission/GlobalScripts.h"
+#include "game/startup/GameProcess.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ public:
             if (std::find(without_scene.begin(), without_scene.end(), scene) != without_scene.end()) continue;
             std::ofstream(assets / "scenes" / (std::string(scene) + ".json")) << kStandIn;
         }
-        GlobalScripts::reset();
+        ish::GameProcess::reset();
         ish::EngineConfig config;
         config.asset_dir = assets;
         config.data_dir = root_ / "data";

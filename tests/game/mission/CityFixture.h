@@ -23,7 +23,7 @@
 #include "game/services/CustomAnalytics.h"
 #include "game/services/VantiroAds.h"
 
-#include "tests/support/FreshGame.h"
+#include "game/startup/GameProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ namespace city {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Everything a fresh process starts with.
-inline void fresh_process() { ish::testing::fresh_game_process(); }
+inline void fresh_process() { ish::GameProcess::reset(); }
 
 class CityTest : public ::testing::Test {
 protected:

@@ -22,7 +22,7 @@
 #include "kits/camera/FollowCamera.h"
 #include "kits/touch/VirtualJoystick.h"
 
-#include "tests/support/FreshGame.h"
+#include "game/startup/GameProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ namespace playercity {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Everything a fresh process starts with.
-inline void fresh_process() { ish::testing::fresh_game_process(); }
+inline void fresh_process() { ish::GameProcess::reset(); }
 
 class PlayerCityTest : public ::testing::Test {
 protected:

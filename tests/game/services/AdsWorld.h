@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/services/VantiroAds.h"
+#include "game/startup/GameProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,7 +54,7 @@ public:
         std::ofstream(assets / "build.json") << build.dump();
         if (ads_json) std::ofstream(assets / "ads.json") << *ads_json;
         else fs::copy_file(real / "ads.json", assets / "ads.json");
-        VantiroAds::_instance.reset();
+        ish::GameProcess::reset();
         engine_ = std::make_unique<ish::Engine>(ish::EngineConfig{assets, root_ / "data", true, 1});
         if (with_facade) {
             facade_ = &engine_->create_object("Services").add_component<VantiroAds>();

@@ -21,7 +21,7 @@
 #include "game/services/RewardedVideo.h"
 #include "game/services/VantiroAds.h"
 
-#include "tests/support/FreshGame.h"
+#include "game/startup/GameProcess.h"
 #include "tests/support/FailingAdProvider.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class Game {
 public:
     Game() {
-        ish::testing::fresh_game_process();
+        ish::GameProcess::reset();
         data_ = std::filesystem::temp_directory_path() / ("ish_ads_scenes_" + std::to_string(::getpid()));
         std::filesystem::remove_all(data_);
         engine_ = std::make_unique<Engine>(EngineConfig{ISH_SOURCE_DIR "/assets", data_, true, 3});
