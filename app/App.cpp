@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopControls.h"
 #include "app/FixedStepLoop.h"
+#include "app/NumberText.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -23,7 +24,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -65,9 +65,7 @@ bool resolve_scene(const SceneManager& scenes, const std::optional<std::string>&
         name = *asked;
         return true;
     }
-    int index = -1;
-    const auto [end, ec] = std::from_chars(asked->data(), asked->data() + asked->size(), index, 10);
-    if (ec == std::errc() && end == asked->data() + asked->size()) {
+    if (int index = -1; parse_integer(*asked, index)) {
         if (index >= 0 && index < static_cast<int>(build.size())) {
             name = build[static_cast<std::size_t>(index)];
             return true;

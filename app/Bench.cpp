@@ -142,6 +142,21 @@ protected:
 
 int64_t field_or(const std::optional<int64_t>& v, int64_t fallback) { return v ? *v : fallback; }
 
+// Opens the window of a --bench run at the asked size, vsync off (a frame
+// lasts what it costs). False, with the reason and `hint` on `err`, when no
+// window opens.
+bool open_window(Engine& engine, const AppOptions& o, const char* bench, const char* hint, std::ostream& err) {
+    Renderer* renderer = engine.get<Renderer>();
+    WindowOptions window;
+    window.width = o.width;
+    window.height = o.height;
+    window.vsync = false;
+    if (renderer != nullptr && renderer->open_window(window)) return true;
+    err << "ironshift: --bench " << bench << ": cannot open a window"
+        << (renderer != nullptr ? ": " + renderer->error() : std::string()) << "; " << hint << "\n";
+    return false;
+}
+
 }  // namespace
 
 double Bench::peak_rss_mb() {
@@ -263,19 +278,10 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
                 Engine engine(EngineConfig{assets, data, o.headless, seed});
                 engine.scenes().load_now("MainMenu3");
                 std::string message;
-                if (!o.headless) {
-                    Renderer* renderer = engine.get<Renderer>();
-                    WindowOptions window;
-                    window.width = o.width;
-                    window.height = o.height;
-                    window.vsync = false;
-                    if (renderer == nullptr || !renderer->open_window(window)) {
-                        err << "ironshift: --bench load: cannot open a window"
-                            << (renderer != nullptr ? ": " + renderer->error() : std::string())
-                            << "; give --headless or set SDL_VIDEODRIVER=offscreen\n";
-                        log_set_quiet(quiet_before);
-                        return 2;
-                    }
+                if (!o.headless &&
+                    !open_window(engine, o, "load", "give --headless or set SDL_VIDEODRIVER=offscreen", err)) {
+                    log_set_quiet(quiet_before);
+                    return 2;
                 }
                 engine.step(1.0 / 60.0);
                 to_menu = ms_since_process_start();
@@ -299,18 +305,11 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
             GlobalScripts::CurrLevelIndex = o.level ? *o.level : 6;
             Engine engine(EngineConfig{assets, data, /*headless=*/false, seed});
             engine.scenes().load_now("The City 1");
-            Renderer* renderer = engine.get<Renderer>();
-            WindowOptions window;
-            window.width = o.width;
-            window.height = o.height;
-            window.vsync = false;
-            if (renderer == nullptr || !renderer->open_window(window)) {
-                err << "ironshift: --bench render: cannot open a window"
-                    << (renderer != nullptr ? ": " + renderer->error() : std::string())
-                    << "; set SDL_VIDEODRIVER=offscreen on a machine without a display\n";
+            if (!open_window(engine, o, "render", "set SDL_VIDEODRIVER=offscreen on a machine without a display", err)) {
                 log_set_quiet(quiet_before);
                 return 2;
             }
+            const Renderer* renderer = engine.get<Renderer>();
             // Past the briefing hold (5 real seconds) so the city is drawn
             // with the level running, then the measured frames.
             for (int i = 0; i < 330; ++i) engine.step(1.0 / 60.0);
@@ -322,7 +321,7 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
             out << fmt::format("render fps={:.1f} ms_per_frame={:.2f} draw_calls={} world_draw_calls={} ui_draw_calls={} "
                                "width={} height={} frames={}\n",
                                frames / seconds, seconds * 1000.0 / frames, stats.draw_calls, stats.world_draw_calls,
-                               stats.ui_draw_calls, window.width, window.height, frames);
+                               stats.ui_draw_calls, o.width, o.height, frames);
         } else {
             const int enemies = o.enemies ? *o.enemies : 1000;
             const int frames = static_cast<int>(std::clamp<int64_t>(field_or(o.frames, 1200), 1, 1000000));

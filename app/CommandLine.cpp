@@ -1,40 +1,17 @@
 #include "app/CommandLine.h"
 
+#include "app/NumberText.h"
+
 #include "engine/analytics/CollectorAddress.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
-#include <cmath>
-#include <system_error>
 
 namespace ish {
 namespace {
-
-// Numbers are read in decimal only, whole text or nothing ("010" is ten,
-// "0x10", "5s", " 5" and "" are refused), so a value never means something
-// other than what it looks like.
-template <typename T>
-bool parse_integer(const std::string& text, T& out) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return false;
-    const auto [end, ec] = std::from_chars(first, last, out, 10);
-    return ec == std::errc() && end == last;
-}
-
-bool parse_real(const std::string& text, double& out) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return false;
-    const auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
-    return ec == std::errc() && end == last && std::isfinite(out);
-}
 
 constexpr std::string_view kValueOptions[] = {"--scene", "--level", "--frames", "--seconds", "--dt",
                                               "--data-dir", "--assets", "--script", "--report", "--seed",

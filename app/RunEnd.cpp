@@ -5,12 +5,6 @@
 #include "engine/render/Renderer.h"
 
 namespace ish {
-namespace {
-// Real time is a sum of many frame lengths; a limit counts as reached when
-// the sum is within this of it, so "--seconds 1 --dt 0.1" runs exactly 10 frames.
-constexpr double kTimeSlack = 1e-9;
-}  // namespace
-
 std::string_view run_end_name(RunEnd end) {
     switch (end) {
         case RunEnd::Running: return "running";

@@ -17,6 +17,11 @@ namespace ish {
 
 class Engine;
 
+// Real time is a sum of many frame lengths; a time limit counts as reached
+// when the sum is within this of it, so "--seconds 1 --dt 0.1" runs exactly
+// 10 frames (and a script's "wait 1" at --dt 0.1, 10 frames).
+inline constexpr double kTimeSlack = 1e-9;
+
 enum class RunEnd {
     Running,      // not ended yet
     ScriptDone,   // the script's last command ran

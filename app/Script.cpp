@@ -1,11 +1,11 @@
 #include "app/Script.h"
 
+#include "app/NumberText.h"
+
 #include "engine/input/KeyNames.h"
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -33,24 +33,6 @@ std::string_view first_word(std::string_view s, std::string_view& rest) {
     while (next < s.size() && is_blank(s[next])) ++next;
     rest = s.substr(next);
     return s.substr(0, end);
-}
-
-bool parse_number(std::string_view text, double& out) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return false;
-    const auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
-    return ec == std::errc() && end == last && std::isfinite(out);
-}
-
-bool parse_count(std::string_view text, int64_t& out) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return false;
-    const auto [end, ec] = std::from_chars(first, last, out, 10);
-    return ec == std::errc() && end == last;
 }
 
 // A last argument: as written, or, when it opens with a double quote, what
@@ -121,12 +103,12 @@ ScriptCommand Script::parse_line(std::string_view line_text, int line, std::stri
     };
 
     if (word == "wait") {
-        if (!parse_number(rest, cmd.number) || cmd.number < 0.0 || cmd.number > kMaxWaitSeconds) {
+        if (!parse_real(rest, cmd.number) || cmd.number < 0.0 || cmd.number > kMaxWaitSeconds) {
             return bad(fmt::format("wait needs a number of seconds from 0 to {:g}, as in \"wait 1.5\"", kMaxWaitSeconds));
         }
         cmd.op = ScriptOp::Wait;
     } else if (word == "frames") {
-        if (!parse_count(rest, cmd.count) || cmd.count < 0 || cmd.count > kMaxFrames) {
+        if (!parse_integer(rest, cmd.count) || cmd.count < 0 || cmd.count > kMaxFrames) {
             return bad(fmt::format("frames needs a whole number of frames from 0 to {}, as in \"frames 10\"", kMaxFrames));
         }
         cmd.op = ScriptOp::Frames;
@@ -156,7 +138,7 @@ ScriptCommand Script::parse_line(std::string_view line_text, int line, std::stri
         if (x_start == std::string_view::npos) return bad("stick needs a name and two numbers, as in \"stick playerjoystick 0 1\"");
         const std::string_view y = rest.substr(y_start + 1);
         const std::string_view x = rest.substr(x_start + 1, x_end - x_start);
-        if (!parse_number(x, cmd.number) || !parse_number(y, cmd.number2) || cmd.number < -1.0 || cmd.number > 1.0 ||
+        if (!parse_real(x, cmd.number) || !parse_real(y, cmd.number2) || cmd.number < -1.0 || cmd.number > 1.0 ||
             cmd.number2 < -1.0 || cmd.number2 > 1.0) {
             return bad(fmt::format("stick needs X and Y from -1 to 1 after the name, as in \"stick playerjoystick 0 1\" (got \"{}\" \"{}\")", x, y));
         }
@@ -194,7 +176,7 @@ ScriptCommand Script::parse_line(std::string_view line_text, int line, std::stri
             if (!take_value(arg, cmd.text, problem)) return with_usage("expect log \"LINE\"");
             cmd.op = ScriptOp::ExpectLog;
         } else if (kind == "timescale") {
-            if (!parse_number(arg, cmd.number)) return bad("expect timescale needs a number, as in \"expect timescale 0\"");
+            if (!parse_real(arg, cmd.number)) return bad("expect timescale needs a number, as in \"expect timescale 0\"");
             cmd.op = ScriptOp::ExpectTimescale;
         } else if (kind.empty()) {
             return bad("expect needs what to check: scene, active, inactive, text, saved, event, log or timescale");

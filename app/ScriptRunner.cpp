@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.h"
 
+#include "app/NumberText.h"
+
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,14 +15,11 @@
 #include <fmt/format.h>
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 namespace ish {
 namespace {
 
-constexpr double kTimeSlack = 1e-9;     // see RunEnd.cpp
 constexpr double kScaleTolerance = 1e-6;
 
 std::string in_quotes(std::string_view s) { return fmt::format("\"{}\"", s); }
@@ -37,15 +36,6 @@ std::string shown(std::string_view s) {
 }
 
 std::string vec_text(glm::vec2 v) { return fmt::format("({:g}, {:g})", v.x, v.y); }
-
-bool parse_int(std::string_view text, long long& out) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    if (first == last) return false;
-    const auto [end, ec] = std::from_chars(first, last, out, 10);
-    return ec == std::errc() && end == last;
-}
 
 // The object (itself or a parent) whose own flag switches `o` off.
 const SceneObject* switched_off_by(const SceneObject& o) {
@@ -297,7 +287,7 @@ ScriptRunner::Outcome ScriptRunner::expect(const ScriptCommand& cmd) {
             const SettingsStore& store = engine_.store();
             if (const std::optional<int> value = store.find_int(cmd.name)) {
                 long long wanted = 0;
-                if (parse_int(cmd.text, wanted) && wanted == *value) return {};
+                if (parse_integer(cmd.text, wanted) && wanted == *value) return {};
                 return fail(fmt::format("{} holds {}", in_quotes(cmd.name), *value));
             }
             if (store.has_key(cmd.name)) {
