@@ -4,6 +4,7 @@
 // AppDriver), each run on a fresh data folder, and hands back its exit code,
 // messages and report.
 #include "app/App.h"
+#include "tests/support/TempDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,33 +16,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace ish::testing {
 
 inline std::filesystem::path app_assets() { return std::filesystem::path(ISH_TEST_DATA) / "app" / "data" / "assets"; }
-
-// A fresh folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("ish_app_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct RunResult {
     int code = -1;

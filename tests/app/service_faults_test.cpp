@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "tests/support/FailingAdProvider.h"
+#include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -39,12 +40,12 @@
 #include <string>
 #include <thread>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace ish {
 namespace {
+
+using ish::testing::free_port;
 
 using namespace std::chrono_literals;
 
@@ -53,18 +54,6 @@ std::filesystem::path game_assets() { return std::filesystem::path(ISH_SOURCE_DI
 // A frame of the game takes about a millisecond headless; one that waited on
 // the slow collector would take at least its upload timeout (a second).
 constexpr double kFrameBoundMs = 250.0;
-
-int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // The provider's calls, counted from the main thread.
 struct CallCount {

@@ -3,14 +3,13 @@
 // interstitial holds the screen until it is closed), --analytics-url sending
 // the run's events to a collector, and bad values refused.
 #include "AppRun.h"
+#include "tests/support/FreePort.h"
 
 #include <httplib.h>
 
 #include <mutex>
 #include <thread>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 using namespace ish::testing;
 
@@ -66,18 +65,6 @@ TEST(AppServices, WithAdsHouseAnInterstitialHoldsTheScreenUntilItIsClosed) {
                                     {"--assets", kProjectAssets, "--scene", "LevelSelection"});
     EXPECT_EQ(plain.code, 0) << plain.err;
     EXPECT_TRUE(plain.logged("Native Callabcks onVideoAdShown"));
-}
-
-int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 TEST(AppServices, AnalyticsUrlSendsTheRunsEventsToTheCollector) {

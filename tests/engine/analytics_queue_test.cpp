@@ -6,6 +6,7 @@
 #include "engine/analytics/JsonLinesSink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,14 +23,14 @@
 #include <thread>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ish;
 
 namespace {
+
+using ish::testing::free_port;
 
 std::filesystem::path fresh_dir(const std::string& name) {
     const auto dir = std::filesystem::temp_directory_path() / ("ish_queue_" + name + "_" + std::to_string(::getpid()));
@@ -151,20 +152,6 @@ TEST(AnalyticsDelivery, TheEventFileGetsEveryEventWithItsIdByShutdown) {
     EventQueue q(dir / EventQueue::kFileName);
     EXPECT_EQ(q.size(), 0u);
     std::filesystem::remove_all(dir);
-}
-
-// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
-int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 // A run sends events while its collector is down and is killed (SIGKILL, no

@@ -7,6 +7,7 @@
 #include "engine/analytics/JsonLinesSink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -25,8 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace ish;
@@ -34,23 +33,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using ish::testing::free_port;
+
 std::filesystem::path fresh_dir(const std::string& name) {
     const auto dir = std::filesystem::temp_directory_path() / ("ish_upload_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-int free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 // A collector that can be slow, fail with 500, hang until released, or take

@@ -6,6 +6,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -475,7 +476,8 @@ TEST_F(CoreTest, DeepNestingAndSyntaxErrorsAreRefused) {
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find("nested deeper than"), std::string::npos) << e.what();
     }
-    const auto file = std::filesystem::temp_directory_path() / "ish_core_truncated.json";
+    const ish::testing::TempDir temp("ish-core");
+    const auto file = temp.path() / "truncated.json";
     {
         std::ofstream out(file);
         out << R"({"objects": [{"name": )";
@@ -486,7 +488,6 @@ TEST_F(CoreTest, DeepNestingAndSyntaxErrorsAreRefused) {
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find(file.string() + ": parse error at line 1, column 23"), std::string::npos) << e.what();
     }
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -653,8 +654,8 @@ TEST(PhysicsSettingsTest, BadSettingsFilesAreRefusedWithTheirPlace) {
 }
 
 TEST(PhysicsSettingsTest, ADamagedFileIsReportedAndTheWorldRunsWithDefaults) {
-    const auto dir = std::filesystem::temp_directory_path() / "ish_physics_damaged";
-    std::filesystem::create_directories(dir);
+    const ish::testing::TempDir temp("ish-physics-damaged");
+    const auto& dir = temp.path();
     {
         std::ofstream out(dir / "physics.json");
         out << R"({"gravity": [0, -9.81, 0], "collision_matrix": {"off": [[1, 2]])";
@@ -666,7 +667,6 @@ TEST(PhysicsSettingsTest, ADamagedFileIsReportedAndTheWorldRunsWithDefaults) {
     EXPECT_TRUE(log.contains_substring("physics runs with its default settings"));
     EXPECT_TRUE(physics.layers().collides(1, 2));
     EXPECT_NEAR(physics.gravity().y, -9.81f, 1e-6f);
-    std::filesystem::remove_all(dir);
 }
 
 // ---- Queries -------------------------------------------------------------------------------

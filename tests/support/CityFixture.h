@@ -1,8 +1,10 @@
 #pragma once
-// A gameplay scene as the game loads it: the real "The City 1" scene file,
-// the real store in a temp folder, the real scheduler, UI, input and
-// (recorded) audio. Process-wide state is put back to a fresh process's
-// values first, as a new run of the game would have it.
+// A gameplay scene as the game loads it: the real scene file ("The City 1"
+// unless a test names "The City 3") with its prefabs, the real store in a
+// temp folder, the real scheduler, physics, UI, input and (recorded) audio.
+// Process-wide state is put back to a fresh process's values first, as a new
+// run of the game would have it. Helpers run frames, find objects, press
+// buttons and the back key, and read what the player sees and hears.
 #include "engine/analytics/Analytics.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -22,36 +24,32 @@
 #include "game/mission/startmission.h"
 #include "game/services/CustomAnalytics.h"
 #include "game/services/VantiroAds.h"
-
 #include "game/startup/GameProcess.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace city {
+namespace ish::testing {
 
+// The frame of every city test, in real seconds.
 constexpr double kFrame = 1.0 / 60.0;
-
-// Everything a fresh process starts with.
-inline void fresh_process() { ish::GameProcess::reset(); }
 
 class CityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fresh_process();
-        data_ = std::filesystem::temp_directory_path() /
-                ("ish_city_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(data_);
-        std::filesystem::create_directories(data_);
-        engine_ = std::make_unique<ish::Engine>(ish::EngineConfig{ISH_SOURCE_DIR "/assets", data_, true, 7});
+        ish::GameProcess::reset();
+        data_ = std::make_unique<TempDir>("ish-city");
+        engine_ = std::make_unique<ish::Engine>(ish::EngineConfig{ISH_SOURCE_DIR "/assets", data_->path(), true, 7});
     }
     void TearDown() override {
         engine_.reset();
-        std::filesystem::remove_all(data_);
+        data_.reset();
     }
 
     ish::Engine& engine() { return *engine_; }
@@ -70,6 +68,15 @@ protected:
     }
     // Frames until `seconds` of real time have run.
     void run(double seconds) { frames(static_cast<int>(seconds / kFrame + 0.5)); }
+    // Frames until `done` holds (at most `limit` seconds); the seconds it took.
+    double run_until(const std::function<bool()>& done, double limit = 10.0) {
+        double t = 0.0;
+        while (!done() && t < limit) {
+            frame();
+            t += kFrame;
+        }
+        return t;
+    }
     // Past the 5-second briefing hold (started in the first frame).
     void past_briefing() { run(5.0); }
 
@@ -106,6 +113,13 @@ protected:
         frame();
     }
 
+    // The mission dialog's start button: the dialog goes, the controls show.
+    void start_mission() {
+        click("StartButton");
+        frames(3);
+        ASSERT_FALSE(active("MissionDialog"));
+    }
+
     GameDialogs& dialogs() { return *object("Main Camera").get_component<GameDialogs>(); }
     TimeController& timer() { return *object("Main Camera").get_component<TimeController>(); }
     RoboTransformControler& controller() { return *object("Controls").get_component<RoboTransformControler>(); }
@@ -118,8 +132,8 @@ protected:
     }
     [[nodiscard]] double time_scale() const { return engine_->clock.time_scale; }
 
-    std::filesystem::path data_;
+    std::unique_ptr<TempDir> data_;
     std::unique_ptr<ish::Engine> engine_;
 };
 
-}  // namespace city
+}  // namespace ish::testing

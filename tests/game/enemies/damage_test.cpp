@@ -16,12 +16,14 @@
 #include "game/mission/RoboTransformControler.h"
 #include "game/player/RocketColisionChecker.h"
 #include "kits/weapons/ProjectileMover.h"
+#include "tests/support/CombatWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace ish;
+using namespace ish::testing;
 
 namespace {
 
@@ -31,25 +33,12 @@ class DamageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log_set_quiet(true);
-        RoboTransformControler::carshitcount = 0;
-        SceneObject& controls = engine.create_object("Controls");
-        controls.set_tag("controls");
-        auto& checker = controls.add_component<RocketColisionChecker>();
-        checker.bulletCarExplosion = prefab("TestBoom");
-        for (auto* field : {&checker.dummyCar, &checker.dummydroid, &checker.robotDummy, &checker.tankDummy,
-                            &checker.mechroboDummy}) {
-            *field = prefab("TestWreck");
-        }
+        add_kill_counter(engine, "TestBoom", {"TestWreck", "TestWreck", "TestWreck", "TestWreck", "TestWreck"});
     }
 
-    Engine engine{config()};
+    Engine engine{combat_config()};
 
-    static EngineConfig config() {
-        EngineConfig c;
-        c.asset_dir = std::string(ISH_TEST_DATA) + "/game/enemies/data/assets";
-        return c;
-    }
-    Ref<SceneObject> prefab(const char* name) { return Ref<SceneObject>(const_cast<SceneObject*>(&engine.prefab(name))); }
+    Ref<SceneObject> prefab(const char* name) { return template_ref(engine, name); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.step(kFrame);
     }

@@ -17,6 +17,7 @@
 #include "game/mission/RoboTransformControler.h"
 #include "kits/waypoints/WaypointFollower.h"
 #include "kits/weapons/DamageBase.h"
+#include "tests/support/CombatWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <vector>
 
 using namespace ish;
+using namespace ish::testing;
 
 namespace {
 
@@ -35,12 +37,7 @@ constexpr std::array<const char*, 5> kCounted{"Enemy", "tank", "tank1", "tank2",
 constexpr std::array<int, 10> kTargetCount{5, 5, 5, 5, 5, 10, 10, 10, 35, 40};
 constexpr std::array<double, 10> kTimeLimit{360, 360, 360, 360, 360, 240, 240, 240, 240, 240};
 
-EngineConfig config() {
-    EngineConfig c;
-    c.asset_dir = std::string(ISH_SOURCE_DIR) + "/assets";
-    c.seed = 5;
-    return c;
-}
+EngineConfig config() { return game_config(5); }
 
 // A rocket from 4 units off the target's collider, flying into it.
 void rocket_at(Engine& engine, SceneObject& target) {
@@ -65,15 +62,10 @@ struct Outcome {
 
 Outcome play(int level) {
     Outcome out;
-    GlobalScripts::CurrLevelIndex = level;
     Engine engine(config());
     engine.store().set_int("Tank1", 1);
-    engine.scenes().read_build_order();
-    engine.scenes().load_now("The City 1");
-    for (int i = 0; i < 6 * 60; ++i) engine.step(kFrame);  // the briefing hold, in real time
-    SceneObject* controls = engine.find("Controls");
+    SceneObject* controls = start_city_level(engine, level);
     if (controls == nullptr) return out;
-    engine.call(*controls->find_component("startmission"), "StartMission");
     for (int i = 0; i < 10; ++i) engine.step(kFrame);
     // Out of the fight: the enemies cannot end the run first.
     if (SceneObject* robot = engine.find("robot")) robot->transform().set_position(glm::vec3(215, 0, -215));
@@ -138,14 +130,9 @@ TEST(Levels, EveryLevelOfTheCityCanBeWon) {
 // form disappears 1.5 s later.
 TEST(Levels, EnemyFireInRangeStopsToAimAndEnoughHitsFailTheLevel) {
     log_set_quiet(true);
-    GlobalScripts::CurrLevelIndex = 2;
     Engine engine(config());
-    engine.scenes().read_build_order();
-    engine.scenes().load_now("The City 1");
-    for (int i = 0; i < 6 * 60; ++i) engine.step(kFrame);
-    SceneObject* controls = engine.find("Controls");
+    SceneObject* controls = start_city_level(engine, 2);
     ASSERT_NE(controls, nullptr);
-    engine.call(*controls->find_component("startmission"), "StartMission");
     for (int i = 0; i < 30; ++i) engine.step(kFrame);
 
     SceneObject* enemy = engine.find("HumanoidRobot(Clone)");

@@ -9,6 +9,7 @@
 #include "game/enemies/Spawner.h"
 #include "game/enemies/WeaponController1.h"
 #include "kits/waypoints/WaypointFollower.h"
+#include "tests/support/CombatWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,16 @@
 #include <vector>
 
 using namespace ish;
+using namespace ish::testing;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-EngineConfig config(uint64_t seed = 1) {
-    EngineConfig c;
-    c.asset_dir = std::string(ISH_TEST_DATA) + "/game/enemies/data/assets";
-    c.seed = seed;
-    return c;
-}
-
 class SpawningTest : public ::testing::Test {
 protected:
     void SetUp() override { log_set_quiet(true); }
-    Engine engine{config()};
+    Engine engine{combat_config()};
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.step(kFrame);
@@ -46,7 +41,7 @@ protected:
     }
 
     // Templates of tests/game/enemies/data/assets/prefabs.
-    Ref<SceneObject> prefab(const char* name) { return Ref<SceneObject>(const_cast<SceneObject*>(&engine.prefab(name))); }
+    Ref<SceneObject> prefab(const char* name) { return template_ref(engine, name); }
 };
 
 TEST_F(SpawningTest, GeneratorWiresTargetsPathsAndGuns) {
@@ -220,10 +215,10 @@ TEST_F(SpawningTest, SpawnerCountsEveryEnemyInTheSceneAndNeedsATemplate) {
 TEST(Spawner, SameSeedSamePlacements) {
     log_set_quiet(true);
     auto run = [](uint64_t seed) {
-        Engine engine(config(seed));
+        Engine engine(combat_config(seed));
         SceneObject& spawner_object = engine.create_object("Spawner");
         auto& s = spawner_object.add_component<Spawner>();
-        s.ObjectSpawn = Ref<SceneObject>(const_cast<SceneObject*>(&engine.prefab("TestPlain")));
+        s.ObjectSpawn = template_ref(engine, "TestPlain");
         s.ObjectCount = 100;
         s.TimeSpawn = 0.1f;
         s.Radiun = 50;

@@ -2,13 +2,13 @@
 // rules, the back key and the dialog-open flag, resuming, the process-wide
 // flags across a restart, the logger buttons, the fail zone and the
 // get-health and more-nitro dialogs.
-#include "CityFixture.h"
+#include "tests/support/CityFixture.h"
 
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/mission/MissionFail.h"
 
-using namespace city;
+using namespace ish::testing;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Bounding of the saved count keys, on the real store in a temp folder.
 #include "engine/store/SettingsStore.h"
 #include "game/mission/GlobalScripts.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ TEST(GlobalScripts, StartsWithTheProcessValues) {
 }
 
 TEST(GlobalScripts, BoundingCountKeys) {
-    const auto dir = std::filesystem::temp_directory_path() / "ish_bound_test";
-    std::filesystem::remove_all(dir);
+    const ish::testing::TempDir temp("ish-bound");
+    const auto dir = temp.path() / "data";
     struct Case {
         const char* key;
         int stored;  // -999: absent
@@ -42,7 +43,6 @@ TEST(GlobalScripts, BoundingCountKeys) {
         ish::SettingsStore reopened(dir / "settings.db");
         EXPECT_EQ(reopened.get_int(c.key), c.expected) << "stored back: " << c.key;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The level controller in the gameplay scene: the set-up by level index, the
 // captions, the briefing hold on real time, the counter clamp and the
 // completion check.
-#include "CityFixture.h"
+#include "tests/support/CityFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
 
-using namespace city;
+using namespace ish::testing;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Handing a level over to the player: the mission dialog's start button in
 // the gameplay scene, and the intro skip of test scenes.
-#include "CityFixture.h"
+#include "tests/support/CityFixture.h"
 
 #include "engine/core/SceneLoader.h"
 #include "game/mission/Start_game.h"
 #include "kits/camera/FollowCamera.h"
 
-using namespace city;
+using namespace ish::testing;
 
 namespace {
 
@@ -69,7 +69,7 @@ constexpr const char* kIntroScene = R"({"objects": [
 ]})";
 
 TEST(StartGame, TheIntroSkipRunsAtOnceInTheFirstFrame) {
-    fresh_process();
+    ish::GameProcess::reset();
     GlobalScripts::CurrLevelIndex = 2;
     ish::Engine engine;
     auto built = ish::build_scene(nlohmann::json::parse(kIntroScene), "intro test scene", engine);

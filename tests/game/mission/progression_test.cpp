@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/mission/GameDialogs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ std::optional<int> read(ish::SettingsStore& store, const char* key) {
 std::string show(int v) { return v == kAbsent ? "absent" : std::to_string(v); }
 
 TEST(Progression, TheRuleForEveryLevelIndexAndStartingValues) {
-    const auto dir = std::filesystem::temp_directory_path() / "ish_progression_test";
+    const ish::testing::TempDir temp("ish-progression");
+    const auto dir = temp.path() / "data";
     for (const Row& r : kRows) {
         const std::string what = "k=" + std::to_string(r.k) + " from " + show(r.before.tank1) + "/" +
                                  show(r.before.tank2) + "/" + show(r.before.level_open);
@@ -116,7 +118,6 @@ TEST(Progression, TheRuleForEveryLevelIndexAndStartingValues) {
         EXPECT_FALSE(reopened.has_key("Tank3")) << what;
         EXPECT_FALSE(reopened.has_key("Cash")) << what;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Progression, DiagnosticLines) {

@@ -1,7 +1,7 @@
 // The cities' buildings stand in the way: every box of "City" stops a look
 // straight down at its roof and one along the street at its wall, in both
 // gameplay scenes, so forms, enemies and rockets cannot pass through them.
-#include "tests/game/mission/CityFixture.h"
+#include "tests/support/CityFixture.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,7 +21,7 @@ std::optional<ish::RayHit> first_static(ish::PhysicsWorld& physics, glm::vec3 or
     return std::nullopt;
 }
 
-class SolidCityTest : public city::CityTest {
+class SolidCityTest : public ish::testing::CityTest {
 protected:
     void check_buildings(int level, std::string_view scene) {
         load(level, scene);

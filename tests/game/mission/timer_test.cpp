@@ -1,8 +1,8 @@
 // The mission timer: its text, its limits by level index, the countdown on
 // game time, the pause button and the time's-up dialog.
-#include "CityFixture.h"
+#include "tests/support/CityFixture.h"
 
-using namespace city;
+using namespace ish::testing;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "game/player/RocketColisionChecker.h"
 #include "game/player/WeaponController.h"
 #include "kits/weapons/WeaponLauncher.h"
+#include "tests/support/CombatWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -22,38 +23,23 @@
 #include <vector>
 
 using namespace ish;
+using namespace ish::testing;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-EngineConfig config(uint64_t seed = 1) {
-    EngineConfig c;
-    c.asset_dir = std::string(ISH_TEST_DATA) + "/game/enemies/data/assets";
-    c.seed = seed;
-    return c;
-}
-
 class KillCounterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         log_set_quiet(true);
-        RoboTransformControler::carshitcount = 0;
-        SceneObject& controls = engine.create_object("Controls");
-        controls.set_tag("controls");
-        checker = &controls.add_component<RocketColisionChecker>();
-        checker->bulletCarExplosion = prefab("TestBoom");
-        checker->dummyCar = prefab("WreckCar");
-        checker->dummydroid = prefab("WreckDroid");
-        checker->robotDummy = prefab("WreckRobot");
-        checker->tankDummy = prefab("WreckTank");
-        checker->mechroboDummy = prefab("WreckMech");
+        checker = &add_kill_counter(engine, "TestBoom", {"WreckCar", "WreckDroid", "WreckRobot", "WreckTank", "WreckMech"});
         engine.step(kFrame);
     }
-    Engine engine{config()};
+    Engine engine{combat_config()};
     RocketColisionChecker* checker = nullptr;
 
-    Ref<SceneObject> prefab(const char* name) { return Ref<SceneObject>(const_cast<SceneObject*>(&engine.prefab(name))); }
+    Ref<SceneObject> prefab(const char* name) { return template_ref(engine, name); }
     int count_named(const std::string& name) const {
         int n = 0;
         for (SceneObject* o : engine.all_objects()) n += (o->name == name && !o->destroy_pending()) ? 1 : 0;
@@ -121,7 +107,7 @@ TEST_F(KillCounterTest, ATargetCountsOnceHoweverManyHitsArrive) {
 TEST(BlowApart, EveryTransformFliesOffWithABoundedImpulseAndIsGoneAfterThreeSeconds) {
     log_set_quiet(true);
     auto run = [](uint64_t seed) {
-        Engine engine(config(seed));
+        Engine engine(combat_config(seed));
         engine.step(kFrame);
         const SceneObject& wreck = engine.prefab("TestWreck");  // 4 transforms
         std::vector<SceneObject*> parts =
@@ -179,7 +165,7 @@ TEST_F(KillCounterTest, ARocketWrecksATrafficCarWithoutCountingIt) {
 
 TEST(Bullet, LivesTwoRealSecondsAndMovesOnlyWithTheClock) {
     log_set_quiet(true);
-    Engine engine(config());
+    Engine engine(combat_config());
     SceneObject& b = engine.create_object("Bullet");
     b.transform().set_euler_angles(glm::vec3(0, 90, 0));
     b.add_component<Bullet>();
@@ -199,7 +185,7 @@ TEST(Bullet, LivesTwoRealSecondsAndMovesOnlyWithTheClock) {
 TEST(WeaponController, TheLastLevelFightsWithUnguidedGuns) {
     log_set_quiet(true);
     for (int level : {8, 9}) {
-        Engine engine(config());
+        Engine engine(combat_config());
         GlobalScripts::CurrLevelIndex = level;
         SceneObject& gun = engine.create_object("Gun");
         auto& first = gun.add_component<WeaponLauncher>();
@@ -223,16 +209,9 @@ TEST(WeaponController, TheLastLevelFightsWithUnguidedGuns) {
 // robot's "fireplay", and one completion check 6 s after each press.
 TEST(RocketButton, EachPressFiresAndSchedulesItsOwnCheck) {
     log_set_quiet(true);
-    GlobalScripts::CurrLevelIndex = 0;
-    EngineConfig c;
-    c.asset_dir = std::string(ISH_SOURCE_DIR) + "/assets";
-    Engine engine(c);
-    engine.scenes().read_build_order();
-    engine.scenes().load_now("The City 1");
-    for (int i = 0; i < 6 * 60; ++i) engine.step(kFrame);
-    SceneObject* controls = engine.find("Controls");
+    Engine engine(game_config());
+    SceneObject* controls = start_city_level(engine, 0);
     ASSERT_NE(controls, nullptr);
-    engine.call(*controls->find_component("startmission"), "StartMission");
     engine.step(kFrame);
     auto* controller = controls->get_component<RoboTransformControler>();
     SceneObject* robot = engine.find("robot");
