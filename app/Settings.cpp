@@ -28,7 +28,7 @@ const std::vector<KeyAction>& action_table() {
         {"plane", "5", "", "Turn into the plane", {"PlaneButton"}},
         {"confirm", "return", "a", "Start the mission, go on, resume",
          {"DirectionNextButton", "StartButton", "SuccessNextButton", "ResumeButton", "ContinueButton"}},
-        {"pause", "p", "start", "Pause", {"PauseButton"}},
+        {"pause", "p", "start", "Pause, resume", {"PauseButton", "ResumeButton"}},
         {"help", "f1", "back", "Show or hide this help", {}},
         {"music_down", "f5", "", "Music quieter", {}},
         {"music_up", "f6", "", "Music louder", {}},
