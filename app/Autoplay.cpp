@@ -242,11 +242,48 @@ void Autoplay::update() {
         phase_ = engine.find_any("SuccessDialog") != nullptr ? Phase::Briefing : Phase::Menus;
     }
     if (finished_) return;
+    if (advert(engine)) return;
     if (phase_ == Phase::Menus) {
         menus(engine, engine.scenes().current_name());
     } else {
         level(engine);
     }
+}
+
+bool Autoplay::advert(Engine& engine) {
+    // Full-screen adverts as a player meets them: the advert covers the
+    // screen, and its close button shows once it may be closed (a rewarded
+    // video's after its countdown).
+    static constexpr struct {
+        const char* screen;
+        const char* close;
+        const char* kind;
+    } kAdverts[] = {{"HouseRewardedVideo", "HouseRewardedClose", "rewarded video"},
+                    {"HouseInterstitial", "HouseInterstitialClose", "interstitial"}};
+    for (const auto& a : kAdverts) {
+        if (Fingers::find_ui(engine, a.screen) == nullptr) continue;
+        if (advert_kind_.empty()) {
+            advert_kind_ = a.kind;
+            advert_since_ = engine.frame();
+            advert_real_since_ = engine.clock.real_time;
+            fingers_.release_stick(engine);
+            ++adverts_met_;
+        }
+        // A moment to see the close button before pressing it.
+        if (Fingers::find_ui(engine, a.close) != nullptr && engine.frame() >= advert_since_ + kTapGap &&
+            (!tapped_once_ || engine.frame() >= last_tap_frame_ + kTapGap)) {
+            tap(engine, a.close);
+        }
+        return true;
+    }
+    if (!advert_kind_.empty()) {
+        say(fmt::format("advert: {} closed after {:.1f} s", advert_kind_, engine.clock.real_time - advert_real_since_));
+        advert_kind_.clear();
+        // The screen below gets a moment before the next tap.
+        last_tap_frame_ = engine.frame();
+        tapped_once_ = true;
+    }
+    return false;
 }
 
 void Autoplay::menus(Engine& engine, const std::string& scene) {

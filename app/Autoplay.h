@@ -26,7 +26,12 @@
 //   level 1: 3/5 targets
 //   level 1: won in 84.2 s of game time
 //   level 1: failed (time's up)
+//   advert: interstitial closed after 2.2 s
 // and, at the end, a summary of the levels won and the saved progress.
+//
+// A full-screen advert (an interstitial, a rewarded video) stops the bot as
+// it stops a player: hands off the screen until the advert's close button
+// shows (a rewarded video's once its countdown is over), then a press on it.
 //
 // It lives on an object the program keeps across scene loads
 // ("Ironshift Autoplay"); its frame hook runs first in each frame and
@@ -72,6 +77,8 @@ public:
     // The bot has done what it was asked (won enough levels) or given up.
     [[nodiscard]] bool finished() const { return finished_; }
     [[nodiscard]] bool gave_up() const { return gave_up_; }
+    // Full-screen adverts the bot has met (and closed, or is waiting to close).
+    [[nodiscard]] int adverts_met() const { return adverts_met_; }
     // "autoplay: won 2 of 2 levels in 3 tries, 412.5 s of game time; saved progress: Tank1=3 ..."
     [[nodiscard]] std::string summary(Engine& engine) const;
 
@@ -87,6 +94,9 @@ private:
     void level(Engine& engine);
     void drive(Engine& engine);
     void result(Engine& engine, bool won, const std::string& reason);
+    // A full-screen advert is up: waits for its close button and presses it.
+    // True while one is up (nothing else is touched).
+    bool advert(Engine& engine);
 
     // Taps the active UI element `name`; false when it is not on screen.
     bool tap(Engine& engine, const std::string& name);
@@ -132,6 +142,11 @@ private:
     int best_in_group_[4] = {-1, -1, -1, -1};
     int entering_group_ = 0;
     int chosen_group_ = 0;
+
+    std::string advert_kind_;       // the full-screen advert up ("" when none)
+    uint64_t advert_since_ = 0;     // engine frame the advert was first seen
+    double advert_real_since_ = 0.0;
+    int adverts_met_ = 0;
 
     std::vector<LevelResult> results_;
     bool finished_ = false;

@@ -1,6 +1,7 @@
 #include "app/RunReport.h"
 
 #include "engine/ads/AdService.h"
+#include "engine/ads/HouseAds.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -51,6 +52,22 @@ RunReport::Json RunReport::build(Engine& engine, const Json& probes) {
         }
     }
     r["ads"] = std::move(ads);
+
+    // What the built-in provider put up, and how it decided each request.
+    Json shown = Json::array();
+    Json fills = Json::array();
+    if (const AdService* service = engine.get<AdService>(); service != nullptr && service->house() != nullptr) {
+        for (const AdRecord& a : service->house()->shown()) {
+            shown.push_back(Json{{"kind", a.kind}, {"placement", a.placement}, {"scene", a.scene}, {"time", a.time},
+                                 {"drawn", a.drawn}});
+        }
+        for (const AdRecord& a : service->house()->decisions()) {
+            fills.push_back(Json{{"kind", a.kind}, {"placement", a.placement}, {"scene", a.scene}, {"time", a.time},
+                                 {"filled", a.filled}, {"reason", a.reason}});
+        }
+    }
+    r["ads_shown"] = std::move(shown);
+    r["ad_fills"] = std::move(fills);
 
     Json log = Json::array();
     const auto& recent = LogHistory::instance().recent();

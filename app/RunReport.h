@@ -11,6 +11,14 @@
 //   ads                    requests made of the advert service, in order:
 //                          {"call": "show_banner", "index": 3} ("index" only
 //                          for the requests that name one); the last 5000
+//   ads_shown              adverts the built-in provider put up, in order:
+//                          {"kind": "interstitial", "placement": 3, "scene":
+//                          "PlayerSelection", "time": 12.5 (real seconds),
+//                          "drawn": true (false: an undrawn headless run)}
+//   ad_fills               its decision on each request, in order: kind,
+//                          placement, scene, time, "filled", and "reason"
+//                          ("filled", "no fill", or the frequency cap that
+//                          held an interstitial back); the last 2000 of each
 //   log                    this run's diagnostic lines, in order, the last 2000 at most
 //   probes                 the script's probe snapshots, in order
 //   opened_urls            web pages the game asked to open

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -33,9 +35,50 @@ HouseAdsConfig read_config(const std::filesystem::path& asset_dir) {
     return config;
 }
 
+// Counts the runs of a data folder in its house_ads.json ({"runs": N}) and
+// says whether this one is its first. An engine without a data folder (a
+// fresh in-memory store) is on its first run. A damaged file is named, kept
+// beside the new one as house_ads.json.damaged, and the run is not a first
+// one: the folder has been used before.
+bool count_run(const std::filesystem::path& data_dir) {
+    if (data_dir.empty()) return true;
+    const std::filesystem::path file = data_dir / AdService::kRunsFile;
+    std::error_code ec;
+    int64_t runs = 0;
+    bool damaged = false;
+    if (std::filesystem::exists(file, ec)) {
+        constexpr std::uintmax_t kMaxBytes = 4096;
+        const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
+        nlohmann::json j;
+        if (!ec && bytes <= kMaxBytes) {
+            std::ifstream in(file, std::ios::binary);
+            j = nlohmann::json::parse(in, nullptr, false);
+        }
+        const auto it = j.is_object() ? j.find("runs") : j.end();
+        if (j.is_object() && it != j.end() && it->is_number_integer() && it->get<int64_t>() >= 0) {
+            runs = it->get<int64_t>();
+        } else {
+            damaged = true;
+            log(fmt::format("adverts: {}: {}; kept as {}.damaged, the runs are counted afresh", file.string(),
+                            ec ? ec.message() : bytes > kMaxBytes ? "too large" : "not {\"runs\": N}",
+                            file.filename().string()));
+            std::filesystem::rename(file, file.string() + ".damaged", ec);
+        }
+    }
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << nlohmann::json{{"runs", std::max<int64_t>(runs, damaged ? 1 : 0) + 1}}.dump() << "\n";
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) log(fmt::format("adverts: cannot write {}: {}", file.string(), ec.message()));
+    return runs == 0 && !damaged;
+}
+
 }  // namespace
 
-AdService::AdService(Engine& engine) : engine_(engine), self_(std::make_shared<AdService*>(this)) {
+AdService::AdService(Engine& engine)
+    : engine_(engine), first_run_(count_run(engine.config().data_dir)), self_(std::make_shared<AdService*>(this)) {
     set_provider(nullptr);
 }
 
@@ -55,6 +98,7 @@ void AdService::set_provider(std::unique_ptr<AdProvider> provider) {
     if (!provider) {
         auto house = std::make_unique<HouseAds>(read_config(engine_.config().asset_dir));
         if (draw_house_) house->set_drawing(*draw_house_);
+        house->set_first_run(first_run_);
         house_ = house.get();
         provider = std::move(house);
     } else {

@@ -16,6 +16,8 @@
 //
 // The built-in provider's settings come from assets/ads.json (HouseAdsConfig.h);
 // a missing file leaves the defaults, a bad one is reported where it is wrong.
+// Its first-run cap learns from the service whether this is the first run of
+// the player's data folder: the service counts runs in house_ads.json there.
 //
 // One per engine (a system): AdService::current() for the running engine.
 #include "engine/ads/AdProvider.h"
@@ -45,6 +47,11 @@ class AdService final : public EngineSystem {
 public:
     explicit AdService(Engine& engine);
     ~AdService() override;
+
+    // The file in the data folder where runs are counted.
+    static constexpr const char* kRunsFile = "house_ads.json";
+    // This is the data folder's first run.
+    [[nodiscard]] bool first_run() const { return first_run_; }
 
     // The service of the running engine; throws std::logic_error when there
     // is none.
@@ -97,6 +104,7 @@ private:
     void record(std::string_view operation, std::optional<int> index);
 
     Engine& engine_;
+    bool first_run_ = true;
     std::unique_ptr<AdProvider> provider_;
     HouseAds* house_ = nullptr;
     std::optional<bool> draw_house_;

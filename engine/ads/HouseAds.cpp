@@ -116,6 +116,66 @@ bool HouseAds::fills(int index) {
 
 std::size_t HouseAds::next_advert() { return advert_turn_++ % config_.adverts.size(); }
 
+// ---- Fill decisions and what came up --------------------------------------------
+
+std::string HouseAds::scene_name() const { return engine_ != nullptr ? engine_->scenes().current_name() : std::string(); }
+
+double HouseAds::now() const { return engine_ != nullptr ? engine_->clock.real_time : 0.0; }
+
+namespace {
+void keep(std::deque<AdRecord>& list, AdRecord r) {
+    list.push_back(std::move(r));
+    while (list.size() > HouseAds::kMaxRecords) list.pop_front();
+}
+}  // namespace
+
+bool HouseAds::decide(const char* kind, int index, bool filled, std::string reason) {
+    AdRecord r;
+    r.kind = kind;
+    r.placement = index;
+    r.scene = scene_name();
+    r.time = now();
+    r.filled = filled;
+    r.reason = !reason.empty() ? std::move(reason) : filled ? "filled" : "no fill";
+    keep(decisions_, std::move(r));
+    return filled;
+}
+
+void HouseAds::note_shown(const char* kind, int index) {
+    AdRecord r;
+    r.kind = kind;
+    r.placement = index;
+    r.scene = scene_name();
+    r.time = now();
+    r.drawn = drawing_;
+    keep(shown_, std::move(r));
+}
+
+void HouseAds::follow_visits() {
+    const std::vector<std::string>& play = config_.caps.play_scenes;
+    const bool in_play = std::find(play.begin(), play.end(), scene_name()) != play.end();
+    if (visit_in_play_ != in_play) {
+        visit_in_play_ = in_play;
+        visit_interstitials_ = 0;
+    }
+}
+
+std::string HouseAds::interstitial_cap() {
+    const FrequencyCaps& caps = config_.caps;
+    follow_visits();
+    if (first_run_ && caps.first_run_grace > 0.0 && now() < caps.first_run_grace) {
+        return fmt::format("capped: none in a first run's first {:g} s", caps.first_run_grace);
+    }
+    if (caps.interstitial_gap > 0.0 && last_full_screen_ && now() - *last_full_screen_ < caps.interstitial_gap) {
+        return fmt::format("capped: at most one every {:g} s", caps.interstitial_gap);
+    }
+    if (caps.per_visit > 0 && visit_interstitials_ >= caps.per_visit) {
+        return fmt::format("capped: at most {} per visit to {}", caps.per_visit,
+                           visit_in_play_.value_or(false) ? "a level" : "the menus");
+    }
+    return {};
+}
+
 // ---- Operations ---------------------------------------------------------------
 
 void HouseAds::initialise(bool consent) {
@@ -131,7 +191,7 @@ void HouseAds::load_rewarded_video(int index) {
     if (std::any_of(rewarded_loading_.begin(), rewarded_loading_.end(), [&](const Pending& p) { return p.index == index; })) {
         return;
     }
-    if (!fills(index)) return;
+    if (!decide("rewarded_video", index, fills(index), "")) return;
     const double wait = config_.placement(index).latency;
     if (wait <= 0.0) rewarded_ready_.insert(index);
     else rewarded_loading_.push_back({index, wait, true});
@@ -146,6 +206,7 @@ void HouseAds::show_rewarded_video(int index) {
     maybe_fail("showing a rewarded video", index);
     if (rewarded_ || !rewarded_ready_.contains(index)) return;
     rewarded_ready_.erase(index);
+    last_full_screen_ = now();
     FullScreen f;
     f.index = index;
     rewarded_ = f;
@@ -156,7 +217,7 @@ void HouseAds::show_banner(int index) {
     maybe_fail("showing a banner", index);
     if (banner_) take_down(banner_->drawn);
     banner_.reset();
-    if (!fills(index)) return;
+    if (!decide("banner", index, fills(index), "")) return;
     BannerState b;
     b.index = index;
     b.wait = config_.placement(index).latency;
@@ -171,7 +232,18 @@ void HouseAds::hide_banner() {
 
 void HouseAds::show_interstitial(int index) {
     maybe_fail("showing an interstitial", index);
-    if (!fills(index)) return;
+    if (std::string cap = interstitial_cap(); !cap.empty()) {
+        decide("interstitial", index, false, std::move(cap));
+        return;
+    }
+    // One at a time: a request while one is up (or on its way) is not served.
+    if (interstitial_ || !interstitials_waiting_.empty()) {
+        decide("interstitial", index, false, "one is already up");
+        return;
+    }
+    if (!decide("interstitial", index, fills(index), "")) return;
+    last_full_screen_ = now();
+    ++visit_interstitials_;
     FullScreen f;
     f.index = index;
     f.wait = config_.placement(index).latency;
@@ -179,7 +251,6 @@ void HouseAds::show_interstitial(int index) {
         interstitials_waiting_.push_back(f);
         return;
     }
-    if (interstitial_) return;  // one at a time: a request while one is up is not served
     interstitial_ = f;
     bring_up_full_screen(*interstitial_, false);
 }
@@ -190,7 +261,7 @@ void HouseAds::show_native_ad(SceneObject& panel, int index) {
     Hosted h;
     h.index = index;
     h.host = Ref<SceneObject>(&panel);
-    h.filled = fills(index);
+    h.filled = decide("native", index, fills(index), "");
     h.wait = config_.placement(index).latency;
     native_ = h;
     if (h.wait <= 0.0) bring_up_hosted(*native_, true);
@@ -210,7 +281,7 @@ void HouseAds::show_icon_ad(SceneObject& icon, int index) {
         if (h.host == host) take_down(h.drawn);
     }
     std::erase_if(icons_, [&](const Hosted& h) { return h.host == host; });
-    if (!fills(index)) return;
+    if (!decide("icon", index, fills(index), "")) return;
     Hosted h;
     h.index = index;
     h.host = host;
@@ -319,6 +390,7 @@ void HouseAds::open_link(std::size_t advert) {
 
 void HouseAds::frame(Engine& engine) {
     const double dt = engine.clock.real_delta;
+    follow_visits();
 
     if (banner_ && !banner_->up) {
         banner_->wait -= dt;
@@ -442,6 +514,7 @@ void HouseAds::bring_up_banner() {
     BannerState& b = *banner_;
     b.up = true;
     b.advert = next_advert();
+    note_shown("banner", b.index);
     if (!drawing_) return;
     SceneObject& root = ensure_overlay(overlay_, "HouseAdverts", kOverlaySortingOrder);
     SceneObject& card = draw_card(root, "HouseBanner", b.advert, CardStyle::Banner);
@@ -462,6 +535,7 @@ void HouseAds::bring_up_banner() {
 void HouseAds::bring_up_full_screen(FullScreen& f, bool rewarded) {
     f.up = true;
     f.advert = next_advert();
+    note_shown(rewarded ? "rewarded_video" : "interstitial", f.index);
     const bool video = !rewarded && config_.placement(f.index).interstitial == InterstitialKind::Video;
     notify(rewarded ? "onRewardedVideoAdShown" : video ? "onVideoAdShown" : "onInterstitialAdShown");
     if (!drawing_) {
@@ -516,6 +590,7 @@ void HouseAds::bring_up_hosted(Hosted& h, bool native) {
     }
     if (!h.filled) return;
     h.advert = next_advert();
+    note_shown(native ? "native" : "icon", h.index);
     SceneObject* host = h.host.get();
     if (!drawing_ || host == nullptr) return;
     if (!native) {

@@ -25,6 +25,13 @@
 // or icon whose advert has no link takes no presses (they reach what lies
 // below), while interstitials and rewarded videos take every press.
 //
+// Fill: every request is decided once, when it is made: an interstitial
+// first against the frequency caps (HouseAdsConfig.h), then one at a time
+// (a request while one is up is not served), then the placement's fill
+// chance; other adverts by their fill chance alone. Each decision is kept
+// (decisions()), and so is every advert that came up (shown()), for the
+// run's report.
+//
 // Drawing: on in a windowed run; off in a headless one unless asked for
 // (--ads house), so scripts and the autoplay bot are never held up by an
 // interstitial. Without drawing the provider keeps the same state and
@@ -35,6 +42,7 @@
 #include "engine/core/Ref.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,8 +62,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// One advert that came up, or one decision about a request.
+struct AdRecord {
+    std::string kind;   // "banner", "interstitial", "rewarded_video", "icon", "native"
+    int placement = 0;  // the placement index asked for
+    std::string scene;  // the scene running then
+    double time = 0.0;  // real seconds since the engine started
+    bool drawn = false; // shown(): it was drawn on screen (an undrawn run keeps the state only)
+    bool filled = false;  // decisions(): the request was served
+    std::string reason;   // decisions(): why ("filled", "no fill", or the cap that held it back)
+};
+
 class HouseAds final : public AdProvider {
 public:
+    // Records kept (the oldest go first).
+    static constexpr std::size_t kMaxRecords = 2000;
+
     explicit HouseAds(HouseAdsConfig config = {});
     ~HouseAds() override;
 
@@ -96,6 +118,16 @@ public:
     // Objects an icon or native advert is drawn in (or will be, once its latency has passed).
     [[nodiscard]] std::vector<SceneObject*> icons_up() const;
     [[nodiscard]] std::optional<int> native_up_index() const;
+    // Adverts that came up and decisions made, in order.
+    [[nodiscard]] const std::deque<AdRecord>& shown() const { return shown_; }
+    [[nodiscard]] const std::deque<AdRecord>& decisions() const { return decisions_; }
+    // Whether this is the first run of the player's data folder (the
+    // first-run cap applies); the advert service tells it.
+    void set_first_run(bool first) { first_run_ = first; }
+    [[nodiscard]] bool first_run() const { return first_run_; }
+    // The cap that holds an interstitial back now, or "" when none does.
+    [[nodiscard]] std::string interstitial_cap();
+
     // Closes the interstitial or the rewarded video as its close button does
     // (nothing happens while the button is not there yet).
     bool close();
@@ -133,6 +165,14 @@ private:
         Ref<SceneObject> drawn;
     };
 
+    // Records a decision and returns `filled`.
+    bool decide(const char* kind, int index, bool filled, std::string reason);
+    void note_shown(const char* kind, int index);
+    // A new visit starts when the game moves between play and the menus.
+    void follow_visits();
+    [[nodiscard]] std::string scene_name() const;
+    [[nodiscard]] double now() const;
+
     // Throws AdFailure by the placement's failure chance.
     void maybe_fail(const char* operation, int index);
     [[nodiscard]] bool fills(int index);
@@ -166,6 +206,12 @@ private:
     std::set<int> rewarded_ready_;
     std::vector<Hosted> icons_;
     std::optional<Hosted> native_;
+    std::deque<AdRecord> shown_;
+    std::deque<AdRecord> decisions_;
+    bool first_run_ = false;
+    std::optional<double> last_full_screen_;  // real time the last full-screen advert came up
+    std::optional<bool> visit_in_play_;       // the current visit: to play, or to the menus
+    int visit_interstitials_ = 0;
     Ref<SceneObject> overlay_;              // banners
     Ref<SceneObject> full_screen_overlay_;  // interstitials and rewarded videos
     std::shared_ptr<HouseAds*> alive_;  // cleared when the provider goes

@@ -69,6 +69,26 @@ public:
         }
     }
 
+    void caps(const nlohmann::json& j, const std::string& path, FrequencyCaps& out) {
+        if (!j.is_object()) return problem(path, "must be an object");
+        number(j, "interstitial_gap", path, out.interstitial_gap, 0.0, 86400.0);
+        number(j, "first_run_grace", path, out.first_run_grace, 0.0, 86400.0);
+        double per_visit = out.per_visit;
+        number(j, "per_visit", path, per_visit, 0.0, 1000.0);
+        if (per_visit != std::floor(per_visit)) problem(path + ".per_visit", "must be a whole number");
+        else out.per_visit = static_cast<int>(per_visit);
+        if (const auto it = j.find("play_scenes"); it != j.end()) {
+            std::vector<std::string> names;
+            bool good = it->is_array();
+            for (std::size_t i = 0; good && i < it->size(); ++i) {
+                if ((*it)[i].is_string()) names.push_back((*it)[i].get<std::string>());
+                else good = false;
+            }
+            if (good) out.play_scenes = std::move(names);
+            else problem(path + ".play_scenes", "must be a list of scene names");
+        }
+    }
+
 private:
     std::string where_;
     std::vector<std::string>& problems_;
@@ -115,6 +135,7 @@ HouseAdsConfig HouseAdsConfig::from_json(const nlohmann::json& root, const std::
             }
         }
     }
+    if (const auto it = house.find("caps"); it != house.end()) r.caps(*it, "house.caps", c.caps);
     if (const auto it = house.find("adverts"); it != house.end()) {
         if (!it->is_array() || it->empty()) {
             r.problem("house.adverts", "must be a list of adverts");

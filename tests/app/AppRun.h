@@ -72,6 +72,13 @@ public:
         return r;
     }
     [[nodiscard]] const std::filesystem::path& dir() const { return dir_.path(); }
+    // The data folder the next run will use, made now, so a test can put a
+    // returning player's files there first.
+    [[nodiscard]] std::filesystem::path next_data_dir() const {
+        const std::filesystem::path d = dir_.path() / ("data" + std::to_string(runs_ + 1));
+        std::filesystem::create_directories(d);
+        return d;
+    }
 
 private:
     TempDir dir_;

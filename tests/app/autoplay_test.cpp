@@ -8,8 +8,10 @@
 #include "engine/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -125,6 +127,40 @@ TEST(AutoplayLevels, WinsTwoLevelsAndSaysSoLineByLine) {
     EXPECT_NE(lines[i].find("saved progress: Tank1=3 Tank2=0 LevelOpen=1"), std::string::npos) << lines[i];
     // The progress is really saved, by the game's own progression rule.
     EXPECT_EQ(r.saved.at("Tank1"), 3);
+}
+
+TEST(AutoplayAdverts, ClosesFullScreenAdvertsAsAPlayerDoesAndWinsTwoLevels) {
+    // A first run meets no interstitial in its first minutes; a returning
+    // player meets the robot selection's, which the bot waits out and closes.
+    for (const bool returning : {false, true}) {
+        SCOPED_TRACE(returning ? "a returning player" : "a first run");
+        TempDir dir;
+        if (returning) std::ofstream(dir.path() / "house_ads.json") << R"({"runs": 3})";
+        const std::filesystem::path report = dir.path() / "report.json";
+        const BotRun r = run_bot(dir.path(), {"--scene", "StartUp", "--seed", "4", "--autoplay-levels", "2", "--ads",
+                                              "house", "--report", report.string()});
+        ASSERT_EQ(r.code, 0) << r.err << r.out;
+        EXPECT_NE(r.out.find("autoplay: won 2 of 2 levels"), std::string::npos) << r.out;
+        std::ifstream in(report);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(j.is_object());
+        int before_level = 0;
+        int full_screen = 0;
+        for (const auto& a : j["ads_shown"]) {
+            if (a["kind"] != "interstitial" && a["kind"] != "rewarded_video") continue;
+            EXPECT_TRUE(a["drawn"].get<bool>());
+            ++full_screen;
+            if (a["scene"] != "The City 1") ++before_level;
+        }
+        EXPECT_EQ(before_level, returning ? 1 : 0);
+        // Every one drawn was closed by the bot's press on its close button.
+        std::size_t closed = 0;
+        for (std::size_t at = r.out.find("advert: interstitial closed after"); at != std::string::npos;
+             at = r.out.find("advert: interstitial closed after", at + 1)) {
+            ++closed;
+        }
+        EXPECT_EQ(static_cast<int>(closed), full_screen) << r.out;
+    }
 }
 
 }  // namespace

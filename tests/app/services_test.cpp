@@ -7,6 +7,9 @@
 
 #include <httplib.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -55,16 +58,48 @@ TEST(AppServices, WithAdsHouseAnInterstitialHoldsTheScreenUntilItIsClosed) {
         "frames 2\n"
         "expect scene MissionOneLevels\n";
     AppRunner app;
+    // A returning player: a first run's first minutes have no interstitials.
+    std::ofstream(app.next_data_dir() / "house_ads.json") << R"({"runs": 4})";
     const RunResult drawn = app.run(script, {"--assets", kProjectAssets, "--scene", "LevelSelection", "--ads", "house"});
     EXPECT_EQ(drawn.code, 0) << drawn.err;
     // The selection screens' placement is a video interstitial in the game's ads.json.
     EXPECT_TRUE(drawn.logged("Native Callabcks onVideoAdShown"));
 
     // Headless without it, nothing is drawn and the first press goes through.
+    std::ofstream(app.next_data_dir() / "house_ads.json") << R"({"runs": 4})";
     const RunResult plain = app.run("frames 30\nclick Group1Button\nframes 2\nexpect scene MissionOneLevels\n",
                                     {"--assets", kProjectAssets, "--scene", "LevelSelection"});
     EXPECT_EQ(plain.code, 0) << plain.err;
     EXPECT_TRUE(plain.logged("Native Callabcks onVideoAdShown"));
+}
+
+TEST(AppServices, AFirstRunMeetsNoFullScreenAdvertBetweenTheStartAndItsFirstLevel) {
+    // The first-run way to level 1 with the house adverts drawn: the script
+    // presses through every screen, which a full-screen advert would stop.
+    std::ifstream in(std::string(ISH_TEST_DATA) + "/scenarios/menus_first_run.script");
+    const std::string script((std::istreambuf_iterator<char>(in)), {});
+    AppRunner app;
+    const RunResult r = app.run(script, {"--assets", kProjectAssets, "--scene", "StartUp", "--seed", "3", "--ads", "house"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.report["scene"], "The City 1");
+    int full_screen = 0;
+    int banners = 0;
+    for (const auto& a : r.report["ads_shown"]) {
+        EXPECT_TRUE(a["drawn"].get<bool>());
+        if (a["kind"] == "interstitial" || a["kind"] == "rewarded_video") ++full_screen;
+        if (a["kind"] == "banner") ++banners;
+    }
+    EXPECT_EQ(full_screen, 0);
+    EXPECT_GT(banners, 0) << "banners are not capped";
+    // The three interstitials asked for on the way were held back by the first-run cap.
+    int held = 0;
+    for (const auto& d : r.report["ad_fills"]) {
+        if (d["kind"] != "interstitial") continue;
+        EXPECT_FALSE(d["filled"].get<bool>());
+        EXPECT_EQ(d["reason"], "capped: none in a first run's first 120 s");
+        ++held;
+    }
+    EXPECT_EQ(held, 3);
 }
 
 TEST(AppServices, AnalyticsUrlSendsTheRunsEventsToTheCollector) {

@@ -7,6 +7,7 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
@@ -15,10 +16,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +30,7 @@
 #include <unistd.h>
 
 using namespace ish;
+using ish::testing::TempDir;
 
 namespace {
 
@@ -65,18 +70,21 @@ ISH_REGISTER_TYPE(NotificationLog) {
     t.op("onInitializationSucceeded", &NotificationLog::onInitializationSucceeded);
 }
 
-// A headless engine whose house adverts follow `config` (drawn when asked).
+// A headless engine whose house adverts follow `config` (drawn when asked),
+// with empty scenes "Menu" and "Level"; `data` is its data folder (none: an
+// in-memory store).
 struct World {
-    explicit World(const std::string& config_json = "{}", bool draw = false) {
+    explicit World(const std::string& config_json = "{}", bool draw = false, const std::filesystem::path& data = {}) {
         static int worlds = 0;
         dir = std::filesystem::temp_directory_path() /
               ("ish_house_" + std::to_string(::getpid()) + "_" + std::to_string(++worlds));
         std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "build.json") << R"({"scenes": [], "settings": {"rate_us_link": "https://example.com/rate",
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "build.json") << R"({"scenes": ["Menu", "Level"], "settings": {"rate_us_link": "https://example.com/rate",
                                                  "more_apps_link": "https://example.com/more"}})";
+        for (const char* scene : {"Menu", "Level"}) std::ofstream(dir / "scenes" / (std::string(scene) + ".json")) << R"({"objects": []})";
         std::ofstream(dir / "ads.json") << config_json;
-        engine = std::make_unique<Engine>(EngineConfig{dir, {}, true, 7});
+        engine = std::make_unique<Engine>(EngineConfig{dir, data, true, 7});
         ads = &AdService::current();
         ads->set_draw_house_adverts(draw);
         house = ads->house();
@@ -371,6 +379,130 @@ TEST(HouseAds, FailuresAndFillFollowThePlacementsChancesAndTheSeed) {
     EXPECT_LT(shown, 140);
 }
 
+// The interstitials a series of requests gets: each request is made `at`
+// real seconds into the run, in `scene`.
+struct Request {
+    double at;
+    const char* scene;
+    bool filled;
+    const char* reason;
+};
+
+void expect_interstitials(World& w, const std::vector<Request>& requests) {
+    for (const Request& r : requests) {
+        SCOPED_TRACE(std::string(r.scene) + " at " + std::to_string(r.at));
+        if (w.engine->scenes().current_name() != r.scene) w.engine->scenes().load_now(r.scene);
+        w.run(r.at - w.engine->clock.real_time);
+        const bool was_open = w.house->interstitial_open();
+        w.ads->show_interstitial(2);
+        ASSERT_FALSE(w.house->decisions().empty());
+        const AdRecord& d = w.house->decisions().back();
+        EXPECT_EQ(d.kind, "interstitial");
+        EXPECT_EQ(d.scene, r.scene);
+        EXPECT_EQ(d.filled, r.filled);
+        EXPECT_EQ(d.reason, r.reason);
+        EXPECT_EQ(w.house->interstitial_open(), r.filled || was_open);
+        if (w.house->interstitial_open()) {
+            w.run(2.1);
+            EXPECT_TRUE(w.house->close());
+        }
+    }
+}
+
+TEST(HouseAds, FrequencyCapsDecideWhetherAnInterstitialFills) {
+    const std::string caps = R"({"house": {"caps": {"interstitial_gap": 90, "first_run_grace": 120, "per_visit": 1,
+                                                     "play_scenes": ["Level"]}}})";
+    const char* grace = "capped: none in a first run's first 120 s";
+    const char* gap = "capped: at most one every 90 s";
+    const char* menus = "capped: at most 1 per visit to the menus";
+    {
+        SCOPED_TRACE("a first run (no data folder: a fresh store)");
+        World w(caps, true);
+        EXPECT_TRUE(w.house->first_run());
+        expect_interstitials(w, {{1, "Menu", false, grace},
+                                 {60, "Level", false, grace},
+                                 {119, "Menu", false, grace},
+                                 {121, "Menu", true, "filled"},
+                                 {150, "Level", false, gap},
+                                 {215, "Level", true, "filled"},
+                                 {320, "Menu", true, "filled"},
+                                 {420, "Menu", false, menus}});
+    }
+    TempDir data;
+    {
+        World first(caps, true, data.path());
+        EXPECT_TRUE(first.house->first_run());
+    }
+    {
+        SCOPED_TRACE("the data folder's second run");
+        World w(caps, true, data.path());
+        EXPECT_FALSE(w.house->first_run());
+        expect_interstitials(w, {{1, "Menu", true, "filled"}, {30, "Menu", false, gap}, {100, "Menu", false, menus}});
+        // A rewarded video, asked for by the player, is never capped, and counts as the last full-screen advert.
+        w.engine->scenes().load_now("Level");
+        w.ads->load_rewarded_video(1);
+        w.run(0.1);
+        EXPECT_TRUE(w.ads->is_rewarded_video_ready(1));
+        w.ads->show_rewarded_video(1);
+        EXPECT_TRUE(w.house->rewarded_video_playing());
+        w.run(5.1);
+        EXPECT_TRUE(w.house->close());
+        expect_interstitials(w, {{w.engine->clock.real_time + 1, "Level", false, gap}});
+    }
+    // Without caps every request fills while none is up.
+    World plain("{}", true);
+    expect_interstitials(plain, {{0.5, "Menu", true, "filled"}, {1, "Menu", true, "filled"}, {1.5, "Level", true, "filled"}});
+    plain.ads->show_interstitial(2);
+    plain.ads->show_interstitial(2);
+    EXPECT_EQ(plain.house->decisions().back().reason, "one is already up");
+}
+
+TEST(HouseAds, EveryAdvertThatComesUpIsRecordedWithItsSceneAndTime) {
+    World w(R"({"house": {"placements": {"3": {"latency": 0.5}, "4": {"fill": 0}}}})", true);
+    w.engine->scenes().load_now("Menu");
+    w.run(1.0);
+    w.ads->show_banner(3);  // comes up after its latency
+    w.ads->show_banner(4);  // never fills: replaces the first one before it is up
+    w.ads->show_banner(2);
+    w.ads->show_interstitial(2);
+    SceneObject& icon = w.engine->create_object("Icon");
+    w.ads->show_icon_ad(icon, 2);
+    w.run(1.0);
+    std::vector<std::string> shown;
+    for (const AdRecord& a : w.house->shown()) {
+        EXPECT_EQ(a.scene, "Menu");
+        EXPECT_TRUE(a.drawn);
+        EXPECT_NEAR(a.time, 1.0, 0.02);
+        shown.push_back(a.kind + " " + std::to_string(a.placement));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"banner 2", "interstitial 2", "icon 2"}));
+    std::vector<std::string> decided;
+    for (const AdRecord& a : w.house->decisions()) decided.push_back(a.kind + " " + std::to_string(a.placement) + " " + a.reason);
+    EXPECT_EQ(decided, (std::vector<std::string>{"banner 3 filled", "banner 4 no fill", "banner 2 filled",
+                                                 "interstitial 2 filled", "icon 2 filled"}));
+    // Undrawn, the same adverts are recorded as not drawn.
+    World undrawn;
+    undrawn.ads->show_banner(2);
+    ASSERT_EQ(undrawn.house->shown().size(), 1u);
+    EXPECT_FALSE(undrawn.house->shown().front().drawn);
+}
+
+TEST(AdService, ADamagedRunsFileIsNamedAndKeptAndTheRunIsNotAFirstOne) {
+    for (const char* content : {"not json", R"({"runs": -3})", R"([1, 2])"}) {
+        SCOPED_TRACE(content);
+        TempDir data;
+        std::ofstream(data.path() / "house_ads.json") << content;
+        LogCapture log;
+        World w("{}", false, data.path());
+        EXPECT_FALSE(w.ads->first_run());
+        EXPECT_TRUE(log.contains_substring((data.path() / "house_ads.json").string() + ": not {\"runs\": N}; kept as"));
+        std::ifstream kept(data.path() / "house_ads.json.damaged");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), content);
+        std::ifstream now(data.path() / "house_ads.json");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}), "{\"runs\":2}\n");
+    }
+}
+
 TEST(AdService, NotificationsReachTheReceiverOnTheMainThreadAtTheNextFrame) {
     World w;
     // Raised from another thread, as a real service would.
@@ -405,11 +537,13 @@ TEST(AdService, ProblemsInAdsJsonAreNamedAndTheRestOfTheFileStillApplies) {
     LogCapture log;
     World w(R"({"house": {"rewarded_seconds": "five", "interstitial_close_after": 3,
                           "placements": {"x": {}, "2": {"fill": 2, "banner": "sideways", "latency": 0.5}},
-                          "adverts": [{"title": "A", "colour": "blue"}]}})");
+                          "adverts": [{"title": "A", "colour": "blue"}],
+                          "caps": {"interstitial_gap": 30, "per_visit": 1.5, "play_scenes": "Level"}}})");
     const auto file = (w.dir / "ads.json").string();
     for (const char* part : {": house.rewarded_seconds: must be a number", ": house.placements.x: a placement index",
                              ": house.placements.2.fill: must be from 0 to 1", ": house.placements.2.banner: must be one of",
-                             ": house.adverts[0].colour: must be a colour"}) {
+                             ": house.adverts[0].colour: must be a colour", ": house.caps.per_visit: must be a whole number",
+                             ": house.caps.play_scenes: must be a list of scene names"}) {
         EXPECT_TRUE(log.contains_substring(file + part)) << part;
     }
     const HouseAdsConfig& c = w.house->config();
@@ -419,6 +553,8 @@ TEST(AdService, ProblemsInAdsJsonAreNamedAndTheRestOfTheFileStillApplies) {
     EXPECT_EQ(c.placement(2).fill, 1.0);
     ASSERT_EQ(c.adverts.size(), 1u);
     EXPECT_EQ(c.adverts[0].title, "A");
+    EXPECT_EQ(c.caps.interstitial_gap, 30.0);
+    EXPECT_EQ(c.caps.per_visit, 0);
 
     LogCapture broken_log;
     World broken(R"({"house": )");

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -54,6 +55,9 @@ public:
         ish::GameProcess::reset();
         data_ = std::filesystem::temp_directory_path() / ("ish_ads_scenes_" + std::to_string(::getpid()));
         std::filesystem::remove_all(data_);
+        // A returning player: a first run's first minutes have no interstitials.
+        std::filesystem::create_directories(data_);
+        std::ofstream(data_ / "house_ads.json") << R"({"runs": 2})";
         engine_ = std::make_unique<Engine>(EngineConfig{ISH_SOURCE_DIR "/assets", data_, true, 3});
         engine_->store().set_int("PrivacyPolicy", 1);  // the first-run notice was accepted
         engine_->store().set_int("ConsentAd", 1);
