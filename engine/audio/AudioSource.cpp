@@ -6,7 +6,17 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(AudioSource) { AudioSource::describe(t); }
+ISH_REGISTER_TYPE(AudioSource) {
+    t.field("clip", &AudioSource::clip);
+    t.field("loop", &AudioSource::loop);
+    t.field("volume", &AudioSource::volume);
+    t.field("play_on_awake", &AudioSource::play_on_awake);
+    t.field("spatial", &AudioSource::spatial);
+    t.field("mute", &AudioSource::mute);
+    t.field("music", &AudioSource::music);
+    t.op("play", &AudioSource::play);
+    t.op("stop", &AudioSource::stop);
+}
 
 void AudioSource::play() {
     Audio& audio = Audio::current();

@@ -55,19 +55,6 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("clip", &AudioSource::clip);
-        t.field("loop", &AudioSource::loop);
-        t.field("volume", &AudioSource::volume);
-        t.field("play_on_awake", &AudioSource::play_on_awake);
-        t.field("spatial", &AudioSource::spatial);
-        t.field("mute", &AudioSource::mute);
-        t.field("music", &AudioSource::music);
-        t.op("play", &AudioSource::play);
-        t.op("stop", &AudioSource::stop);
-    }
-
 private:
     friend class Audio;
     uint64_t voice_ = 0;  // the own clip's voice, 0 when none

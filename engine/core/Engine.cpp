@@ -37,6 +37,9 @@ bool register_system(std::type_index type, SystemFactory factory) {
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (std::getenv("ISH_QUIET_LOG") != nullptr) log_set_quiet(true);
     g_current = this;
+    // Every type has registered by now: bases' fields and operations join the
+    // types that extend them.
+    Registry::instance().link();
     random.seed(config_.seed);
     platform_ = std::make_unique<Platform>();
     platform_->asset_dir = config_.asset_dir;

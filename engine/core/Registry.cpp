@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace ish {
 
@@ -79,14 +80,15 @@ Registry& Registry::instance() {
     return *registry;
 }
 
-TypeInfo& Registry::slot_for(std::type_index type, const std::string& name) {
+TypeInfo& Registry::slot_for(std::type_index type, const std::string& name, bool named) {
     if (auto it = by_type_.find(type); it != by_type_.end()) {
-        if (it->second->name == name) return *it->second;
+        const bool was_named = by_name_.contains(it->second->name) && by_name_.at(it->second->name) == it->second;
+        if (it->second->name == name && was_named == named) return *it->second;
         std::fprintf(stderr, "component type registered twice, as \"%s\" and \"%s\"\n", it->second->name.c_str(),
                      name.c_str());
         std::abort();
     }
-    if (by_name_.contains(name)) {
+    if (named && by_name_.contains(name)) {
         std::fprintf(stderr, "two component types registered under the name \"%s\"\n", name.c_str());
         std::abort();
     }
@@ -94,9 +96,66 @@ TypeInfo& Registry::slot_for(std::type_index type, const std::string& name) {
     info->name = name;
     info->type = type;
     TypeInfo* raw = info.get();
-    by_name_.emplace(name, std::move(info));
+    entries_.push_back(std::move(info));
+    if (named) by_name_.emplace(name, raw);
     by_type_.emplace(type, raw);
     return *raw;
+}
+
+void Registry::reopen(TypeInfo& info) {
+    if (info.linked_ && info.base_ != typeid(void)) {
+        info.fields = std::move(info.own_fields_);
+        info.ops = std::move(info.own_ops_);
+        info.own_fields_.clear();
+        info.own_ops_.clear();
+        link_pending_ = true;
+    }
+    info.linked_ = false;
+    // Types extending this one take its new entries at the next link.
+    for (const auto& e : entries_) {
+        if (e->base_ == info.type && e->linked_) reopen(*e);
+    }
+}
+
+void Registry::declared(TypeInfo& info) {
+    if (info.base_ == typeid(void)) {
+        finish(info);
+        info.linked_ = true;
+    } else {
+        link_pending_ = true;
+    }
+}
+
+void Registry::link() {
+    link_pending_ = false;
+    std::unordered_set<const TypeInfo*> visited;
+    for (const auto& e : entries_) link_one(*e, visited);
+}
+
+// Links `info` after its base.
+void Registry::link_one(TypeInfo& info, std::unordered_set<const TypeInfo*>& visited) {
+    if (info.linked_ || !visited.insert(&info).second) return;
+    if (info.base_ == typeid(void)) {
+        finish(info);
+        info.linked_ = true;
+        return;
+    }
+    auto found = by_type_.find(info.base_);
+    if (found == by_type_.end()) {
+        std::fprintf(stderr, "component type \"%s\" extends %s, which is not registered (ISH_REGISTER_BASE)\n",
+                     info.name.c_str(), demangle(info.base_.name()).c_str());
+        std::abort();
+    }
+    TypeInfo& base = *found->second;
+    link_one(base, visited);
+    info.own_fields_ = std::move(info.fields);
+    info.own_ops_ = std::move(info.ops);
+    info.fields = base.fields;
+    for (const FieldInfo& f : info.own_fields_) detail::put_named(info.fields, f);
+    info.ops = base.ops;
+    for (const OpInfo& op : info.own_ops_) detail::put_named(info.ops, op);
+    finish(info);
+    info.linked_ = true;
 }
 
 void Registry::finish(TypeInfo& info) {
@@ -114,11 +173,13 @@ std::string Registry::demangle(const char* name) {
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {
+    if (link_pending_) const_cast<Registry*>(this)->link();
     auto it = by_name_.find(std::string(name));
-    return it == by_name_.end() ? nullptr : it->second.get();
+    return it == by_name_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* Registry::find(std::type_index type) const {
+    if (link_pending_) const_cast<Registry*>(this)->link();
     auto it = by_type_.find(type);
     return it == by_type_.end() ? nullptr : it->second;
 }

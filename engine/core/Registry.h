@@ -13,9 +13,19 @@
 //       t.op("Blink", &GameDialogs::Blink);                  // Routine(), a routine
 //   }
 //
-// A type that extends a registered base lists the base's fields first by
-// calling the base's own describe function (bases that are extended expose a
-// `template <class T> static void describe(ish::TypeBuilder<T>&)`).
+// A type that extends another registered type names it with `t.base<B>()`:
+// the base's fields and operations come first, then the type's own (an own
+// field or operation of the same name takes the base's place). The registry
+// copies them in once every type is registered (when the first engine starts,
+// or at the first look-up), so the order of static initialisers never matters.
+// A base that scene files never name on its own registers with
+// ISH_REGISTER_BASE instead:
+//
+//   ISH_REGISTER_BASE(Collider) { t.field("is_trigger", &Collider::is_trigger); }
+//   ISH_REGISTER_TYPE(BoxCollider) {
+//       t.base<Collider>();
+//       t.field("size", &BoxCollider::size);
+//   }
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -29,6 +39,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -78,8 +89,30 @@ struct TypeInfo {
 
 private:
     friend class Registry;
+    template <typename T>
+    friend class TypeBuilder;
     std::unordered_map<std::string, int> op_lookup_;
+    // The registered type this one extends (void for none), and, once the
+    // base's entries are copied in, the type's own fields and operations.
+    std::type_index base_ = typeid(void);
+    bool linked_ = false;
+    std::vector<FieldInfo> own_fields_;
+    std::vector<OpInfo> own_ops_;
 };
+
+namespace detail {
+// Puts `entry` in `list`: in the place of the entry of the same name, else at the end.
+template <typename Entry>
+void put_named(std::vector<Entry>& list, Entry entry) {
+    for (auto& existing : list) {
+        if (existing.name == entry.name) {
+            existing = std::move(entry);
+            return;
+        }
+    }
+    list.push_back(std::move(entry));
+}
+}  // namespace detail
 
 template <typename T>
 class TypeBuilder {
@@ -102,13 +135,16 @@ public:
         };
         f.remap = [m](Component& c, const CloneMap& map) { Traits::remap(static_cast<T&>(c).*m, map); };
         f.save = [m](const Component& c) { return Traits::save(static_cast<const T&>(c).*m); };
-        for (auto& existing : info_.fields) {
-            if (existing.name == f.name) {
-                existing = std::move(f);
-                return *this;
-            }
-        }
-        info_.fields.push_back(std::move(f));
+        detail::put_named(info_.fields, std::move(f));
+        return *this;
+    }
+
+    // T extends the registered type B: B's fields and operations are T's too.
+    template <typename B>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "a type's base is a class it derives from");
+        static_assert(std::is_base_of_v<Component, B>, "a registered base is a component");
+        info_.base_ = std::type_index(typeid(B));
         return *this;
     }
 
@@ -162,18 +198,22 @@ public:
     static Registry& instance();
 
     // Registers T under `name`; `describe` lists its fields and operations.
+    // Registering the same type again under the same name adds to its entry.
     template <typename T>
     bool add(std::string name, void (*describe)(TypeBuilder<T>&)) {
-        TypeInfo& info = slot_for(std::type_index(typeid(T)), name);
-        fill_flags<T>(info);
-        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-            info.create = [] { return std::unique_ptr<Component>(new T()); };
-        }
-        TypeBuilder<T> builder(info);
-        if (describe != nullptr) describe(builder);
-        finish(info);
-        return true;
+        return add_entry<T>(slot_for(std::type_index(typeid(T)), name, true), describe);
     }
+    // Registers T only as a base other types extend: scene files cannot name it.
+    template <typename T>
+    bool add_base(std::string name, void (*describe)(TypeBuilder<T>&)) {
+        return add_entry<T>(slot_for(std::type_index(typeid(T)), name, false), describe);
+    }
+
+    // Copies every base's fields and operations into the types that extend it
+    // (again for those whose base was registered since). The engine calls it
+    // when it starts and look-ups call it when types were registered since;
+    // a type whose base is not registered stops the program with a message.
+    void link();
 
     // The entry of a type, registering it on first use under its C++ name (for
     // components that only code adds, such as test helpers).
@@ -186,17 +226,38 @@ public:
 
     [[nodiscard]] const TypeInfo* find(std::string_view name) const;
     [[nodiscard]] const TypeInfo* find(std::type_index type) const;
+    // The names scene files may use, sorted (bases registered with
+    // ISH_REGISTER_BASE are not among them).
     [[nodiscard]] std::vector<std::string> names() const;
 
 private:
     template <typename T>
+    bool add_entry(TypeInfo& info, void (*describe)(TypeBuilder<T>&)) {
+        reopen(info);
+        fill_flags<T>(info);
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            info.create = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        TypeBuilder<T> builder(info);
+        if (describe != nullptr) describe(builder);
+        declared(info);
+        return true;
+    }
+    template <typename T>
     static void fill_flags(TypeInfo& info);
-    TypeInfo& slot_for(std::type_index type, const std::string& name);
+    TypeInfo& slot_for(std::type_index type, const std::string& name, bool named);
+    // Before a type's entry is added to: its own lists back in `fields` and `ops`.
+    void reopen(TypeInfo& info);
+    // After: the entry is complete, or waits for link() when it has a base.
+    void declared(TypeInfo& info);
+    void link_one(TypeInfo& info, std::unordered_set<const TypeInfo*>& visited);
     static void finish(TypeInfo& info);
     static std::string demangle(const char* name);
 
-    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> by_name_;
+    std::vector<std::unique_ptr<TypeInfo>> entries_;
+    std::unordered_map<std::string, TypeInfo*> by_name_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
+    bool link_pending_ = false;
 };
 
 }  // namespace ish
@@ -204,11 +265,21 @@ private:
 // Registers a component type under its C++ name; the block that follows lists
 // its fields and operations on the builder `t`.
 #define ISH_REGISTER_TYPE(Type) ISH_REGISTER_TYPE_AS(Type, #Type)
-#define ISH_REGISTER_TYPE_AS(Type, Name)                                                          \
-    static void ish_describe_##Type(::ish::TypeBuilder<Type>& t);                                 \
+#define ISH_REGISTER_TYPE_AS(Type, Name) ISH_REGISTER_ENTRY_(Type, add, Name)
+// Registers a base that other types extend with `t.base<Type>()` and that
+// scene files never name on its own.
+#define ISH_REGISTER_BASE(Type) ISH_REGISTER_ENTRY_(Type, add_base, #Type)
+// Inside a class whose registration lists private members: lets the
+// registration block (in the class's namespace) reach them.
+#define ISH_REGISTRATION_FRIEND(Type) friend struct ish_registration_##Type
+
+#define ISH_REGISTER_ENTRY_(Type, how, Name)                                                      \
+    struct ish_registration_##Type {                                                              \
+        static void describe(::ish::TypeBuilder<Type>& t);                                        \
+    };                                                                                            \
     [[maybe_unused]] static const bool ish_registered_##Type =                                    \
-        ::ish::Registry::instance().add<Type>(Name, &ish_describe_##Type);                        \
-    static void ish_describe_##Type([[maybe_unused]] ::ish::TypeBuilder<Type>& t)
+        ::ish::Registry::instance().how<Type>(Name, &ish_registration_##Type::describe);          \
+    void ish_registration_##Type::describe([[maybe_unused]] ::ish::TypeBuilder<Type>& t)
 
 #include "engine/core/Component.h"
 
@@ -219,13 +290,7 @@ TypeBuilder<T>& TypeBuilder<T>::add_op(std::string name, ArgKind kind, std::func
     op.name = std::move(name);
     op.arg = kind;
     op.call = std::move(call);
-    for (auto& existing : info_.ops) {
-        if (existing.name == op.name) {
-            existing = std::move(op);
-            return *this;
-        }
-    }
-    info_.ops.push_back(std::move(op));
+    detail::put_named(info_.ops, std::move(op));
     return *this;
 }
 
@@ -237,13 +302,7 @@ TypeBuilder<T>& TypeBuilder<T>::add_routine(std::string name, ArgKind kind,
     op.arg = kind;
     op.routine = true;
     op.make = std::move(make);
-    for (auto& existing : info_.ops) {
-        if (existing.name == op.name) {
-            existing = std::move(op);
-            return *this;
-        }
-    }
-    info_.ops.push_back(std::move(op));
+    detail::put_named(info_.ops, std::move(op));
     return *this;
 }
 

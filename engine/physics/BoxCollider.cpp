@@ -11,7 +11,7 @@ ShapePart BoxCollider::shape_part() const {
 }
 
 ISH_REGISTER_TYPE(BoxCollider) {
-    Collider::describe(t);
+    t.base<Collider>();
     t.field("size", &BoxCollider::size);
 }
 

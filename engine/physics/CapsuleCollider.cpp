@@ -15,7 +15,7 @@ ShapePart CapsuleCollider::shape_part() const {
 }
 
 ISH_REGISTER_TYPE(CapsuleCollider) {
-    Collider::describe(t);
+    t.base<Collider>();
     t.field("radius", &CapsuleCollider::radius);
     t.field("height", &CapsuleCollider::height);
     t.field("direction", &CapsuleCollider::direction);

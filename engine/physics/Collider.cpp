@@ -6,6 +6,11 @@
 
 namespace ish {
 
+ISH_REGISTER_BASE(Collider) {
+    t.field("is_trigger", &Collider::is_trigger);
+    t.field("center", &Collider::center);
+}
+
 RigidBody* Collider::attached_rigidbody() const {
     // A collider placed since the last sync may have a new body already.
     if (queued_) {

@@ -49,13 +49,6 @@ public:
     void on_disable() override;
     void on_destroy() override;
 
-    // Lists the fields every collider shares; derived types call it first.
-    template <class T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("is_trigger", &Collider::is_trigger);
-        t.field("center", &Collider::center);
-    }
-
 private:
     friend struct physics_detail::WorldState;
     physics_detail::Body* body_ = nullptr;  // the body it is part of, while registered

@@ -13,7 +13,7 @@ ShapePart SphereCollider::shape_part() const {
 }
 
 ISH_REGISTER_TYPE(SphereCollider) {
-    Collider::describe(t);
+    t.base<Collider>();
     t.field("radius", &SphereCollider::radius);
 }
 

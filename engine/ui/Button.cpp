@@ -8,7 +8,13 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(Button) { Button::describe(t); }
+ISH_REGISTER_TYPE(Button) {
+    t.field("interactable", &Button::interactable);
+    t.field("on_click", &Button::on_click);
+    t.field("normal_colour", &Button::normal_colour);
+    t.field("pressed_colour", &Button::pressed_colour);
+    t.field("disabled_colour", &Button::disabled_colour);
+}
 
 Connection Button::add_listener(std::function<void()> fn) { return listeners_.connect(std::move(fn)); }
 

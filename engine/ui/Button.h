@@ -65,15 +65,6 @@ public:
     void on_pointer_up(const PointerEvent& e) override;
     void on_disable() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("interactable", &Button::interactable);
-        t.field("on_click", &Button::on_click);
-        t.field("normal_colour", &Button::normal_colour);
-        t.field("pressed_colour", &Button::pressed_colour);
-        t.field("disabled_colour", &Button::disabled_colour);
-    }
-
 private:
     struct Press {
         int touch_id;

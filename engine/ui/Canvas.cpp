@@ -8,7 +8,11 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(Canvas) { Canvas::describe(t); }
+ISH_REGISTER_TYPE(Canvas) {
+    t.field("sorting_order", &Canvas::sorting_order);
+    t.field("reference_resolution", &Canvas::reference_resolution);
+    t.field("match", &Canvas::match);
+}
 
 float Canvas::scale_factor(glm::vec2 screen) const {
     if (!(reference_resolution.x > 0.0f) || !(reference_resolution.y > 0.0f) || !(screen.x > 0.0f) ||

@@ -36,13 +36,6 @@ public:
 
     void awake() override;
     void on_destroy() override;
-
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("sorting_order", &Canvas::sorting_order);
-        t.field("reference_resolution", &Canvas::reference_resolution);
-        t.field("match", &Canvas::match);
-    }
 };
 
 }  // namespace ish

@@ -5,7 +5,16 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(Image) { Image::describe(t); }
+ISH_REGISTER_TYPE(Image) {
+    t.field("colour", &Image::colour);
+    t.field("picture", &Image::picture);
+    t.field("fill_amount", &Image::fill_amount_);
+    t.field("fill_method", &Image::fill_method);
+    t.field("fill_origin", &Image::fill_origin);
+    t.field("clockwise", &Image::clockwise);
+    t.field("preserve_aspect", &Image::preserve_aspect);
+    t.field("raycast_target", &Image::raycast_target);
+}
 
 namespace {
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }

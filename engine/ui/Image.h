@@ -68,19 +68,8 @@ public:
     // rect for none; radial fills are a wedge, drawn by the renderer).
     [[nodiscard]] ScreenRect filled_rect(const ScreenRect& rect) const;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("colour", &Image::colour);
-        t.field("picture", &Image::picture);
-        t.field("fill_amount", &Image::fill_amount_);
-        t.field("fill_method", &Image::fill_method);
-        t.field("fill_origin", &Image::fill_origin);
-        t.field("clockwise", &Image::clockwise);
-        t.field("preserve_aspect", &Image::preserve_aspect);
-        t.field("raycast_target", &Image::raycast_target);
-    }
-
 private:
+    ISH_REGISTRATION_FRIEND(Image);
     float fill_amount_ = 1.0f;
 };
 

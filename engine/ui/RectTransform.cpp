@@ -4,7 +4,13 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(RectTransform) { RectTransform::describe(t); }
+ISH_REGISTER_TYPE(RectTransform) {
+    t.field("anchor_min", &RectTransform::anchor_min);
+    t.field("anchor_max", &RectTransform::anchor_max);
+    t.field("pivot", &RectTransform::pivot);
+    t.field("size", &RectTransform::size);
+    t.field("position", &RectTransform::position);
+}
 
 ScreenRect RectTransform::rect_in(const ScreenRect& parent) const {
     const glm::vec2 psize = parent.size();

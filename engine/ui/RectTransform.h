@@ -39,15 +39,6 @@ public:
     [[nodiscard]] ScreenRect rect_in(const ScreenRect& parent) const;
     // Shorthand: both anchors at `anchor`.
     void set_anchor(glm::vec2 anchor) { anchor_min = anchor_max = anchor; }
-
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("anchor_min", &RectTransform::anchor_min);
-        t.field("anchor_max", &RectTransform::anchor_max);
-        t.field("pivot", &RectTransform::pivot);
-        t.field("size", &RectTransform::size);
-        t.field("position", &RectTransform::position);
-    }
 };
 
 }  // namespace ish

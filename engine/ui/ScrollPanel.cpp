@@ -5,7 +5,12 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(ScrollPanel) { ScrollPanel::describe(t); }
+ISH_REGISTER_TYPE(ScrollPanel) {
+    t.field("content", &ScrollPanel::content);
+    t.field("horizontal", &ScrollPanel::horizontal);
+    t.field("vertical", &ScrollPanel::vertical);
+    t.field("wheel_step", &ScrollPanel::wheel_step);
+}
 
 void ScrollPanel::scroll_by(glm::vec2 d) {
     if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;

@@ -48,14 +48,6 @@ public:
     [[nodiscard]] bool wants_drag() const override { return true; }
     void on_pointer_drag(const PointerEvent& e) override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("content", &ScrollPanel::content);
-        t.field("horizontal", &ScrollPanel::horizontal);
-        t.field("vertical", &ScrollPanel::vertical);
-        t.field("wheel_step", &ScrollPanel::wheel_step);
-    }
-
 private:
     glm::vec2 offset_{0.0f};
 };

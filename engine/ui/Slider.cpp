@@ -7,7 +7,18 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(Slider) { Slider::describe(t); }
+ISH_REGISTER_TYPE(Slider) {
+    t.field("min", &Slider::min_value);
+    t.field("max", &Slider::max_value);
+    t.field("value", &Slider::value_);
+    t.field("whole_numbers", &Slider::whole_numbers);
+    t.field("interactable", &Slider::interactable);
+    t.field("direction", &Slider::direction);
+    t.field("colour", &Slider::colour);
+    t.field("fill_colour", &Slider::fill_colour);
+    t.field("handle_colour", &Slider::handle_colour);
+    t.field("handle_size", &Slider::handle_size);
+}
 
 float Slider::clamped(float v) const {
     const float lo = std::min(min_value, max_value);

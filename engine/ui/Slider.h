@@ -69,21 +69,8 @@ public:
     void on_pointer_down(const PointerEvent& e) override;
     void on_pointer_drag(const PointerEvent& e) override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("min", &Slider::min_value);
-        t.field("max", &Slider::max_value);
-        t.field("value", &Slider::value_);
-        t.field("whole_numbers", &Slider::whole_numbers);
-        t.field("interactable", &Slider::interactable);
-        t.field("direction", &Slider::direction);
-        t.field("colour", &Slider::colour);
-        t.field("fill_colour", &Slider::fill_colour);
-        t.field("handle_colour", &Slider::handle_colour);
-        t.field("handle_size", &Slider::handle_size);
-    }
-
 private:
+    ISH_REGISTRATION_FRIEND(Slider);
     [[nodiscard]] float clamped(float v) const;
     void drag_to(const PointerEvent& e);
 

@@ -4,7 +4,18 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(Text) { Text::describe(t); }
+ISH_REGISTER_TYPE(Text) {
+    t.field("text", &Text::text);
+    t.field("font_size", &Text::font_size);
+    t.field("colour", &Text::colour);
+    t.field("alignment", &Text::alignment);
+    t.field("wrap", &Text::wrap);
+    t.field("rich_text", &Text::rich_text);
+    t.field("line_spacing", &Text::line_spacing);
+    t.field("font", &Text::font);
+    t.field("raycast_target", &Text::raycast_target);
+    t.field("fit_height", &Text::fit_height);
+}
 
 std::string Text::plain_text() const { return rich_text ? RichText::plain(text) : text; }
 

@@ -69,20 +69,6 @@ public:
     void set_measured_height(float canvas_units) { measured_height_ = canvas_units; }
     [[nodiscard]] float measured_height() const { return measured_height_; }
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("text", &Text::text);
-        t.field("font_size", &Text::font_size);
-        t.field("colour", &Text::colour);
-        t.field("alignment", &Text::alignment);
-        t.field("wrap", &Text::wrap);
-        t.field("rich_text", &Text::rich_text);
-        t.field("line_spacing", &Text::line_spacing);
-        t.field("font", &Text::font);
-        t.field("raycast_target", &Text::raycast_target);
-        t.field("fit_height", &Text::fit_height);
-    }
-
 private:
     float measured_height_ = 0.0f;
 };

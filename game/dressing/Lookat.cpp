@@ -2,7 +2,9 @@
 
 #include "engine/core/SceneObject.h"
 
-ISH_REGISTER_TYPE(Lookat) { Lookat::describe(t); }
+ISH_REGISTER_TYPE(Lookat) {
+    t.field("player", &Lookat::player);
+}
 
 void Lookat::update() {
     const glm::vec3 target = player.require("player").transform().position();

@@ -11,9 +11,4 @@ public:
     ish::Ref<ish::SceneObject> player;  // the object to face
 
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("player", &Lookat::player);
-    }
 };

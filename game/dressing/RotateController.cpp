@@ -3,7 +3,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 
-ISH_REGISTER_TYPE(RotateController) { RotateController::describe(t); }
+ISH_REGISTER_TYPE(RotateController) {
+    t.field("startPos", &RotateController::startPos);
+}
 
 void RotateController::update() {
     const ish::Input& input = ish::Input::current();

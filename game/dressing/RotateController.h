@@ -18,9 +18,4 @@ public:
     glm::vec2 startPos{0.0f, 0.0f};  // pointer position (window pixels) at the last frame of a drag
 
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("startPos", &RotateController::startPos);
-    }
 };

@@ -1,3 +1,3 @@
 #include "game/dressing/Takingvalues.h"
 
-ISH_REGISTER_TYPE(Takingvalues) { Takingvalues::describe(t); }
+ISH_REGISTER_TYPE(Takingvalues) {}

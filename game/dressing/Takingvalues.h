@@ -4,8 +4,4 @@
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 
-class Takingvalues : public ish::Component {
-public:
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>&) {}
-};
+class Takingvalues : public ish::Component {};

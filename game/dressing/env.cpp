@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 
-ISH_REGISTER_TYPE(env) { env::describe(t); }
+ISH_REGISTER_TYPE(env) {
+    t.field("enver", &env::enver);
+}
 
 void env::start() {
     const ish::SceneObject& original = enver.require("enver");

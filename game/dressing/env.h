@@ -11,9 +11,4 @@ public:
     ish::Ref<ish::SceneObject> enver;  // the environment template to place
 
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("enver", &env::enver);
-    }
 };

@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 
-ISH_REGISTER_TYPE(rotation) { rotation::describe(t); }
+ISH_REGISTER_TYPE(rotation) {
+    t.field("speed", &rotation::speed);
+}
 
 void rotation::update() {
     const double frame = ish::Engine::current().clock.delta;

@@ -10,9 +10,4 @@ public:
     int speed = 50;  // degrees per second of game time
 
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("speed", &rotation::speed);
-    }
 };

@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSettings.h"
 
-ISH_REGISTER_TYPE(skyboxrotation) { skyboxrotation::describe(t); }
+ISH_REGISTER_TYPE(skyboxrotation) {
+    t.field("speed", &skyboxrotation::speed);
+}
 
 void skyboxrotation::update() {
     const double angle = ish::Engine::current().clock.time * static_cast<double>(speed);

@@ -11,9 +11,4 @@ public:
     float speed = 0.0f;  // degrees per second of game time
 
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("speed", &skyboxrotation::speed);
-    }
 };

@@ -4,7 +4,16 @@
 #include "engine/physics/Physics.h"
 #include "game/enemies/DamageManager.h"
 
-ISH_REGISTER_TYPE(Damage) { Damage::describe(t); }
+ISH_REGISTER_TYPE(Damage) {
+    t.base<ish::DamageBase>();
+    t.field("Explosive", &Damage::Explosive);
+    t.field("ExplosionRadius", &Damage::ExplosionRadius);
+    t.field("ExplosionForce", &Damage::ExplosionForce);
+    t.field("HitedActive", &Damage::HitedActive);
+    t.field("TimeActive", &Damage::TimeActive);
+    t.field("timetemp", &Damage::timetemp);
+    t.field("IsEnemy", &Damage::IsEnemy);
+}
 
 namespace {
 constexpr float kExplosionLift = 3.0f;

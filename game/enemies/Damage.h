@@ -50,18 +50,6 @@ public:
     void update() override;
     void on_collision_enter(const ish::Collision& c) override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        ish::DamageBase::describe(t);
-        t.field("Explosive", &Damage::Explosive);
-        t.field("ExplosionRadius", &Damage::ExplosionRadius);
-        t.field("ExplosionForce", &Damage::ExplosionForce);
-        t.field("HitedActive", &Damage::HitedActive);
-        t.field("TimeActive", &Damage::TimeActive);
-        t.field("timetemp", &Damage::timetemp);
-        t.field("IsEnemy", &Damage::IsEnemy);
-    }
-
 private:
     void explode();
     [[nodiscard]] bool from_owner(const ish::SceneObject& other) const;

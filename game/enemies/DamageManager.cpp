@@ -5,7 +5,9 @@
 #include "game/mission/SceneAccess.h"
 #include "game/player/RocketColisionChecker.h"
 
-ISH_REGISTER_TYPE(DamageManager) { DamageManager::describe(t); }
+ISH_REGISTER_TYPE(DamageManager) {
+    t.base<HitPoints>();
+}
 
 namespace {
 constexpr double kPlayerRemoval = 1.5;  // seconds of game time

@@ -20,11 +20,6 @@ public:
     void on_enable() override;
     void Dead() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        HitPoints::describe(t);
-    }
-
 private:
     ish::Routine remove_after_real_seconds(double seconds);
 };

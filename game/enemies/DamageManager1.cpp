@@ -3,7 +3,9 @@
 #include "game/mission/SceneAccess.h"
 #include "game/player/RocketColisionChecker.h"
 
-ISH_REGISTER_TYPE(DamageManager1) { DamageManager1::describe(t); }
+ISH_REGISTER_TYPE(DamageManager1) {
+    t.base<HitPoints>();
+}
 
 void DamageManager1::on_enable() {
     HP = 100;

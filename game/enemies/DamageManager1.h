@@ -13,9 +13,4 @@ class DamageManager1 : public HitPoints {
 public:
     void on_enable() override;
     void Dead() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        HitPoints::describe(t);
-    }
 };

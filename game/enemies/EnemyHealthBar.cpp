@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-ISH_REGISTER_TYPE(EnemyHealthBar) { EnemyHealthBar::describe(t); }
+ISH_REGISTER_TYPE(EnemyHealthBar) {
+    t.field("MaxHP", &EnemyHealthBar::MaxHP);
+    t.field("Bar", &EnemyHealthBar::Bar);
+}
 
 void EnemyHealthBar::start() {
     if (ish::SceneObject* bar = Bar.get()) bar_scale_ = bar->transform().local_scale();

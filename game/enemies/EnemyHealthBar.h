@@ -21,12 +21,6 @@ public:
     void start() override;
     void update() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("MaxHP", &EnemyHealthBar::MaxHP);
-        t.field("Bar", &EnemyHealthBar::Bar);
-    }
-
 private:
     glm::vec3 bar_scale_{1.0f};
     bool emptied_ = false;

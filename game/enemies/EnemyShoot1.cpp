@@ -1,6 +1,8 @@
 #include "game/enemies/EnemyShoot1.h"
 
-ISH_REGISTER_TYPE(EnemyShoot1) { EnemyShoot1::describe(t); }
+ISH_REGISTER_TYPE(EnemyShoot1) {
+    t.base<EnemyShootBase>();
+}
 
 void EnemyShoot1::update() {
     if (dead_) return;

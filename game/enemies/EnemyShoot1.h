@@ -11,9 +11,4 @@ public:
     static constexpr float kEngageDistance = 40.0f;
 
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        EnemyShootBase::describe(t);
-    }
 };

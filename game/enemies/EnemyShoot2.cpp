@@ -2,7 +2,11 @@
 
 #include "engine/core/Log.h"
 
-ISH_REGISTER_TYPE(EnemyShoot2) { EnemyShoot2::describe(t); }
+ISH_REGISTER_TYPE(EnemyShoot2) {
+    t.base<EnemyShootBase>();
+    t.field("OneTimeSetShoot", &EnemyShoot2::OneTimeSetShoot);
+    t.field("OneTimeSetRun", &EnemyShoot2::OneTimeSetRun);
+}
 
 void EnemyShoot2::start() {
     OneTimeSetShoot = true;

@@ -24,11 +24,4 @@ public:
 
     void start() override;
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        EnemyShootBase::describe(t);
-        t.field("OneTimeSetShoot", &EnemyShoot2::OneTimeSetShoot);
-        t.field("OneTimeSetRun", &EnemyShoot2::OneTimeSetRun);
-    }
 };

@@ -1,6 +1,10 @@
 #include "game/enemies/EnemyShoot3.h"
 
-ISH_REGISTER_TYPE(EnemyShoot3) { EnemyShoot3::describe(t); }
+ISH_REGISTER_TYPE(EnemyShoot3) {
+    t.base<EnemyShootBase>();
+    t.field("OneTimeSetShoot", &EnemyShoot3::OneTimeSetShoot);
+    t.field("OneTimeSetRun", &EnemyShoot3::OneTimeSetRun);
+}
 
 void EnemyShoot3::start() {
     OneTimeSetShoot = true;

@@ -18,11 +18,4 @@ public:
 
     void start() override;
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        EnemyShootBase::describe(t);
-        t.field("OneTimeSetShoot", &EnemyShoot3::OneTimeSetShoot);
-        t.field("OneTimeSetRun", &EnemyShoot3::OneTimeSetRun);
-    }
 };

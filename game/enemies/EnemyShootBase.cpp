@@ -6,6 +6,13 @@
 
 #include <limits>
 
+ISH_REGISTER_BASE(EnemyShootBase) {
+    t.field("Target", &EnemyShootBase::Target);
+    t.field("anim", &EnemyShootBase::anim);
+    t.field("shoot", &EnemyShootBase::shoot);
+    t.op("Die", &EnemyShootBase::Die);
+}
+
 EnemyShootBase::Sight EnemyShootBase::look() const {
     Sight s;
     const glm::vec3 here = enemies::world_position(object().transform());

@@ -38,14 +38,6 @@ public:
     void Die();
     [[nodiscard]] bool dead() const { return dead_; }
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("Target", &EnemyShootBase::Target);
-        t.field("anim", &EnemyShootBase::anim);
-        t.field("shoot", &EnemyShootBase::shoot);
-        t.op("Die", &EnemyShootBase::Die);
-    }
-
 protected:
     // The three entries as seen from this enemy this frame.
     struct Sight {

@@ -10,7 +10,15 @@
 
 #include <string>
 
-ISH_REGISTER_TYPE(GenerateEnemy) { GenerateEnemy::describe(t); }
+ISH_REGISTER_TYPE(GenerateEnemy) {
+    t.field("Target", &GenerateEnemy::Target);
+    t.field("TatalEnemy", &GenerateEnemy::TatalEnemy);
+    t.field("EnemyPrefabs", &GenerateEnemy::EnemyPrefabs);
+    t.field("Path", &GenerateEnemy::Path);
+    t.field("PathData", &GenerateEnemy::PathData);
+    t.field("EnemyInstance", &GenerateEnemy::EnemyInstance);
+    t.op("SpawnEnemy", &GenerateEnemy::SpawnEnemy);
+}
 
 namespace {
 

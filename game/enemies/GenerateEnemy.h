@@ -36,15 +36,4 @@ public:
     void SpawnEnemy();
 
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("Target", &GenerateEnemy::Target);
-        t.field("TatalEnemy", &GenerateEnemy::TatalEnemy);
-        t.field("EnemyPrefabs", &GenerateEnemy::EnemyPrefabs);
-        t.field("Path", &GenerateEnemy::Path);
-        t.field("PathData", &GenerateEnemy::PathData);
-        t.field("EnemyInstance", &GenerateEnemy::EnemyInstance);
-        t.op("SpawnEnemy", &GenerateEnemy::SpawnEnemy);
-    }
 };

@@ -6,6 +6,15 @@
 #include <algorithm>
 #include <limits>
 
+ISH_REGISTER_BASE(HitPoints) {
+    t.field("HitSound", &HitPoints::HitSound);
+    t.field("Effect", &HitPoints::Effect);
+    t.field("HP", &HitPoints::HP);
+    t.field("checkonetime", &HitPoints::checkonetime);
+    t.op("ApplyDamage", &HitPoints::ApplyDamage);
+    t.op("Dead", &HitPoints::Dead);
+}
+
 void HitPoints::ApplyDamage(int damage) {
     if (HP < 0) return;
     if (!HitSound.empty()) {

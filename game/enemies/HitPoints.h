@@ -26,14 +26,4 @@ public:
     virtual void Dead() = 0;
     // Alive: the death handling may still run and hit points are left.
     [[nodiscard]] bool alive() const { return checkonetime && HP > 0; }
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("HitSound", &HitPoints::HitSound);
-        t.field("Effect", &HitPoints::Effect);
-        t.field("HP", &HitPoints::HP);
-        t.field("checkonetime", &HitPoints::checkonetime);
-        t.op("ApplyDamage", &HitPoints::ApplyDamage);
-        t.op("Dead", &HitPoints::Dead);
-    }
 };

@@ -2,7 +2,16 @@
 
 #include "engine/core/Engine.h"
 
-ISH_REGISTER_TYPE(PlayerHealth) { PlayerHealth::describe(t); }
+ISH_REGISTER_TYPE(PlayerHealth) {
+    t.field("maxHealth", &PlayerHealth::maxHealth);
+    t.field("currentHealth", &PlayerHealth::currentHealth);
+    t.field("healthProgress", &PlayerHealth::healthProgress);
+    t.field("audioSource", &PlayerHealth::audioSource);
+    t.field("deathSound", &PlayerHealth::deathSound);
+    t.field("particles", &PlayerHealth::particles);
+    t.field("explode", &PlayerHealth::explode);
+    t.field("playerDead", &PlayerHealth::playerDead);
+}
 
 void PlayerHealth::start() {
     currentHealth = maxHealth;

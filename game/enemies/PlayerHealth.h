@@ -24,16 +24,4 @@ public:
 
     void start() override;
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("maxHealth", &PlayerHealth::maxHealth);
-        t.field("currentHealth", &PlayerHealth::currentHealth);
-        t.field("healthProgress", &PlayerHealth::healthProgress);
-        t.field("audioSource", &PlayerHealth::audioSource);
-        t.field("deathSound", &PlayerHealth::deathSound);
-        t.field("particles", &PlayerHealth::particles);
-        t.field("explode", &PlayerHealth::explode);
-        t.field("playerDead", &PlayerHealth::playerDead);
-    }
 };

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
-ISH_REGISTER_TYPE(PlayerHealthLink) { PlayerHealthLink::describe(t); }
+ISH_REGISTER_TYPE(PlayerHealthLink) {
+    t.field("FullHP", &PlayerHealthLink::FullHP);
+}
 
 void PlayerHealthLink::update() {
     auto* bar = object().get_component<PlayerHealth>();

@@ -15,9 +15,4 @@ public:
     int FullHP = 3000;
 
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("FullHP", &PlayerHealthLink::FullHP);
-    }
 };

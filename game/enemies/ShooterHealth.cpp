@@ -7,7 +7,11 @@
 #include "game/enemies/EnemyShoot2.h"
 #include "game/enemies/EnemyShoot3.h"
 
-ISH_REGISTER_TYPE(ShooterHealth) { ShooterHealth::describe(t); }
+ISH_REGISTER_TYPE(ShooterHealth) {
+    t.field("HealthBar", &ShooterHealth::HealthBar);
+    t.field("Target", &ShooterHealth::Target);
+    t.op("EnemyHealth", &ShooterHealth::EnemyHealth);
+}
 
 void ShooterHealth::on_trigger_enter(ish::Component& other_collider) {
     if (removed_) return;

@@ -20,13 +20,6 @@ public:
     void EnemyHealth();
     void on_trigger_enter(ish::Component& other_collider) override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("HealthBar", &ShooterHealth::HealthBar);
-        t.field("Target", &ShooterHealth::Target);
-        t.op("EnemyHealth", &ShooterHealth::EnemyHealth);
-    }
-
 private:
     bool removed_ = false;
 };

@@ -3,7 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 
-ISH_REGISTER_TYPE(Spawner) { Spawner::describe(t); }
+ISH_REGISTER_TYPE(Spawner) {
+    t.field("ObjectSpawn", &Spawner::ObjectSpawn);
+    t.field("timeSpawnTemp", &Spawner::timeSpawnTemp);
+    t.field("TimeSpawn", &Spawner::TimeSpawn);
+    t.field("ObjectCount", &Spawner::ObjectCount);
+    t.field("Radiun", &Spawner::Radiun);
+}
 
 namespace {
 // Game times are compared with this much slack so that a spawn due exactly

@@ -25,15 +25,6 @@ public:
     void start() override;
     void update() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("ObjectSpawn", &Spawner::ObjectSpawn);
-        t.field("timeSpawnTemp", &Spawner::timeSpawnTemp);
-        t.field("TimeSpawn", &Spawner::TimeSpawn);
-        t.field("ObjectCount", &Spawner::ObjectCount);
-        t.field("Radiun", &Spawner::Radiun);
-    }
-
 private:
     int spawned_ = 0;
 };

@@ -8,7 +8,15 @@
 
 #include <glm/glm.hpp>
 
-ISH_REGISTER_TYPE(WeaponController1) { WeaponController1::describe(t); }
+ISH_REGISTER_TYPE(WeaponController1) {
+    t.field("WeaponLists", &WeaponController1::WeaponLists);
+    t.field("CurrentWeapon", &WeaponController1::CurrentWeapon);
+    t.field("target", &WeaponController1::target);
+    t.field("Range", &WeaponController1::Range);
+    t.op("Weapon", &WeaponController1::Weapon);
+    t.op("LaunchWeapon", static_cast<void (WeaponController1::*)()>(&WeaponController1::LaunchWeapon));
+    t.op("LaunchWeapon(int)", static_cast<void (WeaponController1::*)(int)>(&WeaponController1::LaunchWeapon));
+}
 
 void WeaponController1::update() {
     const glm::vec3 here = enemies::world_position(object().transform());

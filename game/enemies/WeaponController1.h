@@ -41,17 +41,6 @@ public:
 
     void update() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("WeaponLists", &WeaponController1::WeaponLists);
-        t.field("CurrentWeapon", &WeaponController1::CurrentWeapon);
-        t.field("target", &WeaponController1::target);
-        t.field("Range", &WeaponController1::Range);
-        t.op("Weapon", &WeaponController1::Weapon);
-        t.op("LaunchWeapon", static_cast<void (WeaponController1::*)()>(&WeaponController1::LaunchWeapon));
-        t.op("LaunchWeapon(int)", static_cast<void (WeaponController1::*)(int)>(&WeaponController1::LaunchWeapon));
-    }
-
 private:
     void queue_weapon();
     int64_t queued_ = 0;

@@ -4,7 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 
-ISH_REGISTER_TYPE(HorseSelection) { HorseSelection::describe(t); }
+ISH_REGISTER_TYPE(HorseSelection) {
+    t.field("horses", &HorseSelection::horses);
+    t.op("NextHorse", &HorseSelection::NextHorse);
+    t.op("PreviousHorse", &HorseSelection::PreviousHorse);
+}
 
 namespace {
 constexpr const char* kKey = "SelectedHorse";

@@ -22,13 +22,6 @@ public:
 
     [[nodiscard]] int shown() const { return shown_; }
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("horses", &HorseSelection::horses);
-        t.op("NextHorse", &HorseSelection::NextHorse);
-        t.op("PreviousHorse", &HorseSelection::PreviousHorse);
-    }
-
 private:
     void show(int index);
 

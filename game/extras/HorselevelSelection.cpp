@@ -4,7 +4,10 @@
 #include "game/menus/MenuSupport.h"
 #include "game/mission/GlobalScripts.h"
 
-ISH_REGISTER_TYPE(HorselevelSelection) { HorselevelSelection::describe(t); }
+ISH_REGISTER_TYPE(HorselevelSelection) {
+    t.field("levelsContent", &HorselevelSelection::levelsContent);
+    t.field("levelOpen", &HorselevelSelection::levelOpen);
+}
 
 void HorselevelSelection::start() {
     levelOpen = bound_count_key(ish::Engine::current().store(), "Horse1", 1, 5, 4);

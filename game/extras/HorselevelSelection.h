@@ -14,10 +14,4 @@ public:
     int levelOpen = 0;                                      // the bounded "Horse1"
 
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("levelsContent", &HorselevelSelection::levelsContent);
-        t.field("levelOpen", &HorselevelSelection::levelOpen);
-    }
 };

@@ -12,7 +12,19 @@
 
 int CameraController::count = 0;
 
-ISH_REGISTER_TYPE(CameraController) { CameraController::describe(t); }
+ISH_REGISTER_TYPE(CameraController) {
+    t.field("views", &CameraController::views);
+    t.field("transitionSpeed", &CameraController::transitionSpeed);
+    t.field("currentView", &CameraController::currentView);
+    t.field("loadingSlider", &CameraController::loadingSlider);
+    t.field("loadingText", &CameraController::loadingText);
+    t.op("_next", &CameraController::_next);
+    t.op("_previous", &CameraController::_previous);
+    t.op("_Selected", &CameraController::_Selected);
+    t.op("nextScene", &CameraController::nextScene);
+    t.op("_back", &CameraController::_back);
+    t.op("LoadScene", &CameraController::LoadScene);
+}
 
 float CameraController::lerp_angle(float from, float to, float t) {
     t = std::clamp(t, 0.0f, 1.0f);

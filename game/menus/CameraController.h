@@ -57,19 +57,4 @@ public:
     [[nodiscard]] static float lerp_angle(float from, float to, float t);
     // One camera motion step towards `target` at fraction t (clamped to 0..1).
     static void step_towards(ish::Transform& camera, const ish::Transform& target, float t);
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("views", &CameraController::views);
-        t.field("transitionSpeed", &CameraController::transitionSpeed);
-        t.field("currentView", &CameraController::currentView);
-        t.field("loadingSlider", &CameraController::loadingSlider);
-        t.field("loadingText", &CameraController::loadingText);
-        t.op("_next", &CameraController::_next);
-        t.op("_previous", &CameraController::_previous);
-        t.op("_Selected", &CameraController::_Selected);
-        t.op("nextScene", &CameraController::nextScene);
-        t.op("_back", &CameraController::_back);
-        t.op("LoadScene", &CameraController::LoadScene);
-    }
 };

@@ -47,24 +47,6 @@ public:
     // The loading bar routine for the gameplay scene.
     ish::Routine LoadScene();
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("loading", &GroupLevelScreen::loading);
-        t.field("buttonSound", &GroupLevelScreen::buttonSound);
-        t.field("levelOpen", &GroupLevelScreen::levelOpen);
-        t.field("myslider", &GroupLevelScreen::myslider);
-        t.field("levelsContent", &GroupLevelScreen::levelsContent);
-        t.op("OnBtnBack", &GroupLevelScreen::OnBtnBack);
-        t.op("OnBtnLevel1", &GroupLevelScreen::OnBtnLevel1);
-        t.op("OnBtnLevel2", &GroupLevelScreen::OnBtnLevel2);
-        t.op("OnBtnLevel3", &GroupLevelScreen::OnBtnLevel3);
-        t.op("OnBtnLevel4", &GroupLevelScreen::OnBtnLevel4);
-        t.op("OnBtnLevel5", &GroupLevelScreen::OnBtnLevel5);
-        t.op("OnBtnLevel6", &GroupLevelScreen::OnBtnLevel6);
-        t.op("OnLoading", &GroupLevelScreen::OnLoading);
-        t.op("LoadScene", &GroupLevelScreen::LoadScene);
-    }
-
 protected:
     // The level choice: sound, loading display, level index, loading bar,
     // analytics.

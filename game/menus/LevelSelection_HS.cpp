@@ -9,7 +9,17 @@
 
 std::string LevelSelection_HS::levelLoaded;
 
-ISH_REGISTER_TYPE(LevelSelection_HS) { LevelSelection_HS::describe(t); }
+ISH_REGISTER_TYPE(LevelSelection_HS) {
+    t.field("buttonSound", &LevelSelection_HS::buttonSound);
+    t.field("bg", &LevelSelection_HS::bg);
+    t.field("scroll", &LevelSelection_HS::scroll);
+    t.field("btns", &LevelSelection_HS::btns);
+    t.field("levelsContent", &LevelSelection_HS::levelsContent);
+    t.field("levelOpen", &LevelSelection_HS::levelOpen);
+    t.op("OnBtnBack", &LevelSelection_HS::OnBtnBack);
+    t.op("ChangeScene", &LevelSelection_HS::ChangeScene);
+    t.op("OnLoading", &LevelSelection_HS::OnLoading);
+}
 
 void LevelSelection_HS::awake() {
     ish::SettingsStore& store = ish::Engine::current().store();

@@ -35,17 +35,4 @@ public:
     void ChangeScene(std::string sceneName);
     // Hides the background, the list and the buttons.
     void OnLoading();
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("buttonSound", &LevelSelection_HS::buttonSound);
-        t.field("bg", &LevelSelection_HS::bg);
-        t.field("scroll", &LevelSelection_HS::scroll);
-        t.field("btns", &LevelSelection_HS::btns);
-        t.field("levelsContent", &LevelSelection_HS::levelsContent);
-        t.field("levelOpen", &LevelSelection_HS::levelOpen);
-        t.op("OnBtnBack", &LevelSelection_HS::OnBtnBack);
-        t.op("ChangeScene", &LevelSelection_HS::ChangeScene);
-        t.op("OnLoading", &LevelSelection_HS::OnLoading);
-    }
 };

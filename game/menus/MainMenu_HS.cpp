@@ -5,7 +5,21 @@
 #include "game/menus/AGameUtils.h"
 #include "game/menus/MenuSupport.h"
 
-ISH_REGISTER_TYPE(MainMenu_HS) { MainMenu_HS::describe(t); }
+ISH_REGISTER_TYPE(MainMenu_HS) {
+    t.field("dialogexit", &MainMenu_HS::dialogexit);
+    t.field("play", &MainMenu_HS::play);
+    t.field("moreapps", &MainMenu_HS::moreapps);
+    t.field("feedback", &MainMenu_HS::feedback);
+    t.field("exitbt", &MainMenu_HS::exitbt);
+    t.field("miniadicon", &MainMenu_HS::miniadicon);
+    t.field("buttonSound", &MainMenu_HS::buttonSound);
+    t.op("Play", &MainMenu_HS::Play);
+    t.op("MoreApps", &MainMenu_HS::MoreApps);
+    t.op("FeedBack", &MainMenu_HS::FeedBack);
+    t.op("Exit", &MainMenu_HS::Exit);
+    t.op("ButtonYes", &MainMenu_HS::ButtonYes);
+    t.op("ButtonNo", &MainMenu_HS::ButtonNo);
+}
 
 void MainMenu_HS::Play() {
     menus::set_time_scale(1.0);

@@ -32,23 +32,6 @@ public:
     // Closes the confirmation and restores exactly what Exit() hid.
     void ButtonNo();
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("dialogexit", &MainMenu_HS::dialogexit);
-        t.field("play", &MainMenu_HS::play);
-        t.field("moreapps", &MainMenu_HS::moreapps);
-        t.field("feedback", &MainMenu_HS::feedback);
-        t.field("exitbt", &MainMenu_HS::exitbt);
-        t.field("miniadicon", &MainMenu_HS::miniadicon);
-        t.field("buttonSound", &MainMenu_HS::buttonSound);
-        t.op("Play", &MainMenu_HS::Play);
-        t.op("MoreApps", &MainMenu_HS::MoreApps);
-        t.op("FeedBack", &MainMenu_HS::FeedBack);
-        t.op("Exit", &MainMenu_HS::Exit);
-        t.op("ButtonYes", &MainMenu_HS::ButtonYes);
-        t.op("ButtonNo", &MainMenu_HS::ButtonNo);
-    }
-
 private:
     // Shows or hides the four objects the exit dialog covers.
     void show_menu_buttons(bool shown);

@@ -7,9 +7,4 @@
 class MiniGameIndex : public ish::Component {
 public:
     void LoadScene();
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.op("LoadScene", &MiniGameIndex::LoadScene);
-    }
 };

@@ -8,7 +8,20 @@
 #include "game/menus/MenuSupport.h"
 #include "game/mission/GlobalScripts.h"
 
-ISH_REGISTER_TYPE(MissionThreeSelection) { MissionThreeSelection::describe(t); }
+ISH_REGISTER_TYPE(MissionThreeSelection) {
+    t.field("loading", &MissionThreeSelection::loading);
+    t.field("buttonSound", &MissionThreeSelection::buttonSound);
+    t.field("levelOpen", &MissionThreeSelection::levelOpen);
+    t.field("levelsContent", &MissionThreeSelection::levelsContent);
+    t.op("OnBtnBack", &MissionThreeSelection::OnBtnBack);
+    t.op("OnBtnLevel1", &MissionThreeSelection::OnBtnLevel1);
+    t.op("OnBtnLevel2", &MissionThreeSelection::OnBtnLevel2);
+    t.op("OnBtnLevel3", &MissionThreeSelection::OnBtnLevel3);
+    t.op("OnBtnLevel4", &MissionThreeSelection::OnBtnLevel4);
+    t.op("OnBtnLevel5", &MissionThreeSelection::OnBtnLevel5);
+    t.op("OnBtnLevel6", &MissionThreeSelection::OnBtnLevel6);
+    t.op("OnLoading", &MissionThreeSelection::OnLoading);
+}
 
 namespace {
 constexpr int kMostLevels = 5;

@@ -39,22 +39,6 @@ public:
     // Shows the loading display.
     void OnLoading();
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("loading", &MissionThreeSelection::loading);
-        t.field("buttonSound", &MissionThreeSelection::buttonSound);
-        t.field("levelOpen", &MissionThreeSelection::levelOpen);
-        t.field("levelsContent", &MissionThreeSelection::levelsContent);
-        t.op("OnBtnBack", &MissionThreeSelection::OnBtnBack);
-        t.op("OnBtnLevel1", &MissionThreeSelection::OnBtnLevel1);
-        t.op("OnBtnLevel2", &MissionThreeSelection::OnBtnLevel2);
-        t.op("OnBtnLevel3", &MissionThreeSelection::OnBtnLevel3);
-        t.op("OnBtnLevel4", &MissionThreeSelection::OnBtnLevel4);
-        t.op("OnBtnLevel5", &MissionThreeSelection::OnBtnLevel5);
-        t.op("OnBtnLevel6", &MissionThreeSelection::OnBtnLevel6);
-        t.op("OnLoading", &MissionThreeSelection::OnLoading);
-    }
-
 private:
     // The K-th fixed level operation: sound, loading display, level index
     // 9 + K, "The City 3".

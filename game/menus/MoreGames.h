@@ -14,7 +14,4 @@ public:
     ish::Ref<ish::Button> MoreAppsButton;  // found on this object when the component starts
 
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>&) {}
 };

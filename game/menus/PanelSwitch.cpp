@@ -2,7 +2,10 @@
 
 #include "game/menus/MenuSupport.h"
 
-ISH_REGISTER_TYPE(PanelSwitch) { PanelSwitch::describe(t); }
+ISH_REGISTER_TYPE(PanelSwitch) {
+    t.op("Show", &PanelSwitch::Show);
+    t.op("Hide", &PanelSwitch::Hide);
+}
 
 void PanelSwitch::Show(ish::Ref<ish::SceneObject> panel) { menus::set_shown(panel, "panel", true); }
 

@@ -10,10 +10,4 @@ class PanelSwitch : public ish::Component {
 public:
     void Show(ish::Ref<ish::SceneObject> panel);
     void Hide(ish::Ref<ish::SceneObject> panel);
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.op("Show", &PanelSwitch::Show);
-        t.op("Hide", &PanelSwitch::Hide);
-    }
 };

@@ -3,7 +3,7 @@
 #include "game/menus/AdsLink.h"
 #include "game/menus/MenuSupport.h"
 
-ISH_REGISTER_TYPE(RateUS) { RateUS::describe(t); }
+ISH_REGISTER_TYPE(RateUS) {}
 
 void RateUS::start() {
     ish::Button& button = menus::on_own_object<ish::Button>(*this, "Button");

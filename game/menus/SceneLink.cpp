@@ -4,7 +4,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 
-ISH_REGISTER_TYPE(SceneLink) { SceneLink::describe(t); }
+ISH_REGISTER_TYPE(SceneLink) {
+    t.field("sceneName", &SceneLink::sceneName);
+    t.field("buildIndex", &SceneLink::buildIndex);
+    t.field("buttonSound", &SceneLink::buttonSound);
+    t.op("LoadLinkedScene", &SceneLink::LoadLinkedScene);
+}
 
 void SceneLink::LoadLinkedScene() {
     if (auto* source = get_component<ish::AudioSource>(); source != nullptr && buttonSound != nullptr) {

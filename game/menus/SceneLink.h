@@ -17,12 +17,4 @@ public:
     ish::AudioClipPtr buttonSound;
 
     void LoadLinkedScene();
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("sceneName", &SceneLink::sceneName);
-        t.field("buildIndex", &SceneLink::buildIndex);
-        t.field("buttonSound", &SceneLink::buttonSound);
-        t.op("LoadLinkedScene", &SceneLink::LoadLinkedScene);
-    }
 };

@@ -2,7 +2,10 @@
 
 #include "game/menus/CameraController.h"
 
-ISH_REGISTER_TYPE(SelectionCaption) { SelectionCaption::describe(t); }
+ISH_REGISTER_TYPE(SelectionCaption) {
+    t.field("names", &SelectionCaption::names);
+    t.field("caption", &SelectionCaption::caption);
+}
 
 void SelectionCaption::update() {
     ish::Text& text = caption.require("caption");

@@ -15,10 +15,4 @@ public:
     ish::Ref<ish::Text> caption;
 
     void update() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("names", &SelectionCaption::names);
-        t.field("caption", &SelectionCaption::caption);
-    }
 };

@@ -2,6 +2,6 @@
 
 #include "game/menus/MenuSupport.h"
 
-ISH_REGISTER_TYPE(TimeScaleReset) { TimeScaleReset::describe(t); }
+ISH_REGISTER_TYPE(TimeScaleReset) {}
 
 void TimeScaleReset::start() { menus::set_time_scale(1.0); }

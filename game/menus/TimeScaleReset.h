@@ -10,7 +10,4 @@
 class TimeScaleReset : public ish::Component {
 public:
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>&) {}
 };

@@ -4,7 +4,14 @@
 #include "engine/store/SettingsStore.h"
 #include "game/menus/MenuSupport.h"
 
-ISH_REGISTER_TYPE(inapppanel) { inapppanel::describe(t); }
+ISH_REGISTER_TYPE(inapppanel) {
+    t.field("Menu", &inapppanel::Menu);
+    t.field("Privacy", &inapppanel::Privacy);
+    t.field("Exitbutton", &inapppanel::Exitbutton);
+    t.op("Exitbutton1", &inapppanel::Exitbutton1);
+    t.op("WaitforLoad", &inapppanel::WaitforLoad);
+    t.op("CloseNotice", &inapppanel::CloseNotice);
+}
 
 namespace {
 constexpr const char* kPrivacyKey = "PrivacyPolicy";

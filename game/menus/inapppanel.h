@@ -25,14 +25,4 @@ public:
     void WaitforLoad();
     // The close button: hides the notice without recording anything.
     void CloseNotice();
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("Menu", &inapppanel::Menu);
-        t.field("Privacy", &inapppanel::Privacy);
-        t.field("Exitbutton", &inapppanel::Exitbutton);
-        t.op("Exitbutton1", &inapppanel::Exitbutton1);
-        t.op("WaitforLoad", &inapppanel::WaitforLoad);
-        t.op("CloseNotice", &inapppanel::CloseNotice);
-    }
 };

@@ -2,7 +2,13 @@
 
 #include "game/menus/MenuSupport.h"
 
-ISH_REGISTER_TYPE(privacypolicy) { privacypolicy::describe(t); }
+ISH_REGISTER_TYPE(privacypolicy) {
+    t.field("scrollview", &privacypolicy::scrollview);
+    t.field("crossbt", &privacypolicy::crossbt);
+    t.field("privacyButton", &privacypolicy::privacyButton);
+    t.op("OnPrivacyButtonClicked", &privacypolicy::OnPrivacyButtonClicked);
+    t.op("OnExitButtonClicked", &privacypolicy::OnExitButtonClicked);
+}
 
 void privacypolicy::OnPrivacyButtonClicked() {
     menus::set_shown(scrollview, "scrollview", true);

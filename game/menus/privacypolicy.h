@@ -12,13 +12,4 @@ public:
 
     void OnPrivacyButtonClicked();
     void OnExitButtonClicked();
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("scrollview", &privacypolicy::scrollview);
-        t.field("crossbt", &privacypolicy::crossbt);
-        t.field("privacyButton", &privacypolicy::privacyButton);
-        t.op("OnPrivacyButtonClicked", &privacypolicy::OnPrivacyButtonClicked);
-        t.op("OnExitButtonClicked", &privacypolicy::OnExitButtonClicked);
-    }
 };

@@ -3,6 +3,10 @@
 #include "game/mission/SceneAccess.h"
 #include "game/services/CustomAnalytics.h"
 
+ISH_REGISTER_BASE(AnalyticsLoggerButton) {
+    t.field("RateUSButton", &AnalyticsLoggerButton::RateUSButton);
+}
+
 void AnalyticsLoggerButton::start() {
     RateUSButton = ish::Ref<ish::Button>(&mission::on_own_object<ish::Button>(*this, "RateUSButton"));
     // Owned by this component: the handler goes when the component goes.

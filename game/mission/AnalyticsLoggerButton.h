@@ -20,11 +20,6 @@ public:
 
     void start() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("RateUSButton", &AnalyticsLoggerButton::RateUSButton);
-    }
-
 private:
     void report() const;
 };

@@ -1,3 +1,3 @@
 #include "game/mission/Fail_Home.h"
 
-ISH_REGISTER_TYPE(Fail_Home) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(Fail_Home) { t.base<AnalyticsLoggerButton>(); }

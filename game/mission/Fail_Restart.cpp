@@ -1,3 +1,3 @@
 #include "game/mission/Fail_Restart.h"
 
-ISH_REGISTER_TYPE(Fail_Restart) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(Fail_Restart) { t.base<AnalyticsLoggerButton>(); }

@@ -15,7 +15,40 @@
 
 #include <string>
 
-ISH_REGISTER_TYPE(GameDialogs) { GameDialogs::describe(t); }
+ISH_REGISTER_TYPE(GameDialogs) {
+    t.field("DirectionPanal", &GameDialogs::DirectionPanal);
+    t.field("DialogMission", &GameDialogs::DialogMission);
+    t.field("success", &GameDialogs::success);
+    t.field("DiagetHealth", &GameDialogs::DiagetHealth);
+    t.field("GetMoreNitros", &GameDialogs::GetMoreNitros);
+    t.field("failed", &GameDialogs::failed);
+    t.field("timesup", &GameDialogs::timesup);
+    t.field("gameover", &GameDialogs::gameover);
+    t.field("paused", &GameDialogs::paused);
+    t.field("timebg", &GameDialogs::timebg);
+    t.field("GameControls", &GameDialogs::GameControls);
+    t.field("rcccanvas", &GameDialogs::rcccanvas);
+    t.field("btn_Paused", &GameDialogs::btn_Paused);
+    t.field("buttonSound", &GameDialogs::buttonSound);
+    t.field("finalTime", &GameDialogs::finalTime);
+    t.field("zoomSprite", &GameDialogs::zoomSprite);
+    t.op("ClearUI", &GameDialogs::ClearUI);
+    t.op("ShowUI", &GameDialogs::ShowUI);
+    t.op("PlayGame", &GameDialogs::PlayGame);
+    t.op("ShowAdd", &GameDialogs::ShowAdd);
+    t.op("Dia_Success", &GameDialogs::Dia_Success);
+    t.op("Dia_Failed", &GameDialogs::Dia_Failed);
+    t.op("Dia_TimesUp", &GameDialogs::Dia_TimesUp);
+    t.op("Dia_GameOver", &GameDialogs::Dia_GameOver);
+    t.op("Dia_Paused", &GameDialogs::Dia_Paused);
+    t.op("GameResume", &GameDialogs::GameResume);
+    t.op("cross", &GameDialogs::cross);
+    t.op("Nitrocross", &GameDialogs::Nitrocross);
+    t.op("Btn_Main", &GameDialogs::Btn_Main);
+    t.op("Btn_Restart", &GameDialogs::Btn_Restart);
+    t.op("Btn_Next", &GameDialogs::Btn_Next);
+    t.op("Btn_Resume", &GameDialogs::Btn_Resume);
+}
 
 namespace {
 

@@ -130,36 +130,6 @@ public:
     // step; then the counter clamp.
     void update() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("missionStatement", &RoboTransformControler::missionStatement);
-        t.field("players", &RoboTransformControler::players);
-        t.field("flyuibtns", &RoboTransformControler::flyuibtns);
-        t.field("p_joystick", &RoboTransformControler::p_joystick);
-        t.field("Levels", &RoboTransformControler::Levels);
-        t.field("Playerpos", &RoboTransformControler::Playerpos);
-        t.field("targets", &RoboTransformControler::targets);
-        t.field("statement", &RoboTransformControler::statement);
-        t.field("completed", &RoboTransformControler::completed);
-        t.field("TotalCarstext", &RoboTransformControler::TotalCarstext);
-        t.field("leveltext", &RoboTransformControler::leveltext);
-        t.field("totalstatementtext", &RoboTransformControler::totalstatementtext);
-        t.field("playercanvas", &RoboTransformControler::playercanvas);
-        t.field("lockText", &RoboTransformControler::lockText);
-        t.field("Snakebtn", &RoboTransformControler::Snakebtn);
-        t.field("Carbtn", &RoboTransformControler::Carbtn);
-        t.op("levelselection", &RoboTransformControler::levelselection);
-        t.op("settext", &RoboTransformControler::settext);
-        t.op("updatecarhittext", &RoboTransformControler::updatecarhittext);
-        t.op("MissionStatement", &RoboTransformControler::MissionStatement);
-        t.op("Show1", &RoboTransformControler::Show1);
-        t.op("Show2", &RoboTransformControler::Show2);
-        t.op("offplayerrcccanvas", &RoboTransformControler::offplayerrcccanvas);
-        t.op("locktext", &RoboTransformControler::locktext);
-        t.op("ShowText1", &RoboTransformControler::ShowText1);
-        t.op("TextSnake", &RoboTransformControler::TextSnake);
-    }
-
 protected:
     ish::Ref<ish::SceneObject> current_obj;  // the current form
     int totalcarhit = 0;                     // target count of the level

@@ -7,7 +7,13 @@
 #include "game/mission/TimeController.h"
 #include "kits/camera/FollowCamera.h"
 
-ISH_REGISTER_TYPE(Start_game) { Start_game::describe(t); }
+ISH_REGISTER_TYPE(Start_game) {
+    t.field("dialogmission", &Start_game::dialogmission);
+    t.field("animationstopbt", &Start_game::animationstopbt);
+    t.field("maincam", &Start_game::maincam);
+    t.field("statementtxt", &Start_game::statementtxt);
+    t.op("stopstartanim", &Start_game::stopstartanim);
+}
 
 std::optional<std::string_view> Start_game::mission_text(int build_index) {
     switch (build_index) {

@@ -26,13 +26,4 @@ public:
     void stopstartanim();
 
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("dialogmission", &Start_game::dialogmission);
-        t.field("animationstopbt", &Start_game::animationstopbt);
-        t.field("maincam", &Start_game::maincam);
-        t.field("statementtxt", &Start_game::statementtxt);
-        t.op("stopstartanim", &Start_game::stopstartanim);
-    }
 };

@@ -1,3 +1,3 @@
 #include "game/mission/Success_Home.h"
 
-ISH_REGISTER_TYPE(Success_Home) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(Success_Home) { t.base<AnalyticsLoggerButton>(); }

@@ -1,3 +1,3 @@
 #include "game/mission/Success_Next.h"
 
-ISH_REGISTER_TYPE(Success_Next) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(Success_Next) { t.base<AnalyticsLoggerButton>(); }

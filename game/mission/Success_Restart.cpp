@@ -1,3 +1,3 @@
 #include "game/mission/Success_Restart.h"
 
-ISH_REGISTER_TYPE(Success_Restart) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(Success_Restart) { t.base<AnalyticsLoggerButton>(); }

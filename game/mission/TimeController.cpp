@@ -11,7 +11,14 @@
 bool TimeController::isTimeOver = false;
 bool TimeController::isGamePaused = false;
 
-ISH_REGISTER_TYPE(TimeController) { TimeController::describe(t); }
+ISH_REGISTER_TYPE(TimeController) {
+    t.field("timeTM", &TimeController::timeTM);
+    t.field("timeToCompleteLevel", &TimeController::timeToCompleteLevel);
+    t.field("buttonPaused", &TimeController::buttonPaused);
+    t.field("zoomSprite", &TimeController::zoomSprite);
+    t.field("GameControls", &TimeController::GameControls);
+    t.op("Pasue", &TimeController::Pasue);
+}
 
 namespace {
 // The limit for level indices without a table entry: mission group 3 plays

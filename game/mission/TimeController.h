@@ -44,16 +44,6 @@ public:
     // Countdown and display.
     void update() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("timeTM", &TimeController::timeTM);
-        t.field("timeToCompleteLevel", &TimeController::timeToCompleteLevel);
-        t.field("buttonPaused", &TimeController::buttonPaused);
-        t.field("zoomSprite", &TimeController::zoomSprite);
-        t.field("GameControls", &TimeController::GameControls);
-        t.op("Pasue", &TimeController::Pasue);
-    }
-
     // Seconds by level index 0..12.
     static constexpr std::array<int, 13> kTimeLimits{360, 360, 360, 360, 360, 240, 240, 240, 240, 240, 240, 240, 240};
 

@@ -1,3 +1,3 @@
 #include "game/mission/pause_Home.h"
 
-ISH_REGISTER_TYPE(pause_Home) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(pause_Home) { t.base<AnalyticsLoggerButton>(); }

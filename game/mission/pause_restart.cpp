@@ -1,3 +1,3 @@
 #include "game/mission/pause_restart.h"
 
-ISH_REGISTER_TYPE(pause_restart) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(pause_restart) { t.base<AnalyticsLoggerButton>(); }

@@ -1,3 +1,3 @@
 #include "game/mission/pause_resume.h"
 
-ISH_REGISTER_TYPE(pause_resume) { AnalyticsLoggerButton::describe(t); }
+ISH_REGISTER_TYPE(pause_resume) { t.base<AnalyticsLoggerButton>(); }

@@ -9,7 +9,12 @@
 
 bool startmission::again = true;
 
-ISH_REGISTER_TYPE(startmission) { startmission::describe(t); }
+ISH_REGISTER_TYPE(startmission) {
+    t.field("maincam", &startmission::maincam);
+    t.field("missionDialoge", &startmission::missionDialoge);
+    t.field("btnsound", &startmission::btnsound);
+    t.op("StartMission", &startmission::StartMission);
+}
 
 void startmission::StartMission() {
     mission::on_own_object<ish::AudioSource>(*this, "AudioSource").play_one_shot(btnsound);

@@ -25,14 +25,6 @@ public:
     // The start button: hands the level over to the player.
     void StartMission();
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("maincam", &startmission::maincam);
-        t.field("missionDialoge", &startmission::missionDialoge);
-        t.field("btnsound", &startmission::btnsound);
-        t.op("StartMission", &startmission::StartMission);
-    }
-
 private:
     // Waits one frame, then enables the timer again and clears `again`.
     ish::Routine mission_routine();

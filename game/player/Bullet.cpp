@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 
-ISH_REGISTER_TYPE(Bullet) { Bullet::describe(t); }
+ISH_REGISTER_TYPE(Bullet) {
+    t.field("startTime", &Bullet::startTime);
+}
 
 namespace {
 constexpr double kLife = 2.0;    // seconds of real time

@@ -13,11 +13,6 @@ public:
     void start() override;
     void update() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("startTime", &Bullet::startTime);
-    }
-
 private:
     double started_ = 0.0;  // startTime at full precision
 };

@@ -7,7 +7,15 @@
 
 #include <array>
 
-ISH_REGISTER_TYPE(RocketColisionChecker) { RocketColisionChecker::describe(t); }
+ISH_REGISTER_TYPE(RocketColisionChecker) {
+    t.field("bulletCarExplosion", &RocketColisionChecker::bulletCarExplosion);
+    t.field("dummyCar", &RocketColisionChecker::dummyCar);
+    t.field("dummydroid", &RocketColisionChecker::dummydroid);
+    t.field("robotDummy", &RocketColisionChecker::robotDummy);
+    t.field("tankDummy", &RocketColisionChecker::tankDummy);
+    t.field("mechroboDummy", &RocketColisionChecker::mechroboDummy);
+    t.op("show_damgaecar", &RocketColisionChecker::show_damgaecar);
+}
 
 namespace {
 

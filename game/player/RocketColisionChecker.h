@@ -53,17 +53,6 @@ public:
     static constexpr float kSideways = 10.0f;     // largest sideways impulse, each of x and z
     static constexpr double kPartLife = 3.0;      // seconds of game time
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("bulletCarExplosion", &RocketColisionChecker::bulletCarExplosion);
-        t.field("dummyCar", &RocketColisionChecker::dummyCar);
-        t.field("dummydroid", &RocketColisionChecker::dummydroid);
-        t.field("robotDummy", &RocketColisionChecker::robotDummy);
-        t.field("tankDummy", &RocketColisionChecker::tankDummy);
-        t.field("mechroboDummy", &RocketColisionChecker::mechroboDummy);
-        t.op("show_damgaecar", &RocketColisionChecker::show_damgaecar);
-    }
-
 private:
     void explosion_at(const glm::vec3& position);
 };

@@ -4,7 +4,14 @@
 #include "engine/physics/Physics.h"
 #include "kits/weapons/DamageBase.h"
 
-ISH_REGISTER_TYPE(Rocketbombing) { Rocketbombing::describe(t); }
+ISH_REGISTER_TYPE(Rocketbombing) {
+    t.field("bullet", &Rocketbombing::bullet);
+    t.field("muzzlePoint", &Rocketbombing::muzzlePoint);
+    t.field("speed", &Rocketbombing::speed);
+    t.field("rocketsound", &Rocketbombing::rocketsound);
+    t.field("player", &Rocketbombing::player);
+    t.op("onfirerocket", &Rocketbombing::onfirerocket);
+}
 
 ish::SceneObject& Rocketbombing::launch() {
     player.require("player").play_one_shot(rocketsound);

@@ -22,14 +22,4 @@ public:
     // Launches one rocket; returns it.
     ish::SceneObject& launch();
     void onfirerocket() { (void)launch(); }
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("bullet", &Rocketbombing::bullet);
-        t.field("muzzlePoint", &Rocketbombing::muzzlePoint);
-        t.field("speed", &Rocketbombing::speed);
-        t.field("rocketsound", &Rocketbombing::rocketsound);
-        t.field("player", &Rocketbombing::player);
-        t.op("onfirerocket", &Rocketbombing::onfirerocket);
-    }
 };

@@ -5,7 +5,13 @@
 #include "game/mission/RoboTransformControler.h"
 #include "kits/weapons/WeaponLauncher.h"
 
-ISH_REGISTER_TYPE(WeaponController) { WeaponController::describe(t); }
+ISH_REGISTER_TYPE(WeaponController) {
+    t.field("WeaponLists", &WeaponController::WeaponLists);
+    t.field("CurrentWeapon", &WeaponController::CurrentWeapon);
+    t.op("LaunchWeapon", static_cast<void (WeaponController::*)()>(&WeaponController::LaunchWeapon));
+    t.op("LaunchWeapon(int)", static_cast<void (WeaponController::*)(int)>(&WeaponController::LaunchWeapon));
+    t.op("SwitchWeapon", &WeaponController::SwitchWeapon);
+}
 
 namespace {
 

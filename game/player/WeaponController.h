@@ -39,15 +39,6 @@ public:
     void start() override;
     void update() override;
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("WeaponLists", &WeaponController::WeaponLists);
-        t.field("CurrentWeapon", &WeaponController::CurrentWeapon);
-        t.op("LaunchWeapon", static_cast<void (WeaponController::*)()>(&WeaponController::LaunchWeapon));
-        t.op("LaunchWeapon(int)", static_cast<void (WeaponController::*)(int)>(&WeaponController::LaunchWeapon));
-        t.op("SwitchWeapon", &WeaponController::SwitchWeapon);
-    }
-
 private:
     // The current weapon and its launcher, or nullptr when the index is out
     // of the list or its entry is empty.

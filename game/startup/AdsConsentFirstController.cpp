@@ -10,7 +10,23 @@
 
 #include <filesystem>
 
-ISH_REGISTER_TYPE(AdsConsentFirstController) { AdsConsentFirstController::describe(t); }
+ISH_REGISTER_TYPE(AdsConsentFirstController) {
+    t.field("Splash", &AdsConsentFirstController::Splash);
+    t.field("ConsentPage1", &AdsConsentFirstController::ConsentPage1);
+    t.field("ConsentPage2", &AdsConsentFirstController::ConsentPage2);
+    t.field("splashImage", &AdsConsentFirstController::splashImage);
+    t.field("consentImage1", &AdsConsentFirstController::consentImage1);
+    t.field("consentImage2", &AdsConsentFirstController::consentImage2);
+    t.field("splashSeconds", &AdsConsentFirstController::splashSeconds);
+    t.field("menuDelay", &AdsConsentFirstController::menuDelay);
+    t.op("LoadPictures", &AdsConsentFirstController::LoadPictures);
+    t.op("On_consentokbutton", &AdsConsentFirstController::On_consentokbutton);
+    t.op("On_consentokMainbutton", &AdsConsentFirstController::On_consentokMainbutton);
+    t.op("On_withdraw", &AdsConsentFirstController::On_withdraw);
+    t.op("ShowDetails", &AdsConsentFirstController::ShowDetails);
+    t.op("ShowQuestion", &AdsConsentFirstController::ShowQuestion);
+    t.op("LoadMainMenu", &AdsConsentFirstController::LoadMainMenu);
+}
 
 namespace {
 

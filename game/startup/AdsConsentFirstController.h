@@ -53,25 +53,6 @@ public:
     // The screen is on its way to the main menu.
     [[nodiscard]] bool leaving() const { return leaving_; }
 
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("Splash", &AdsConsentFirstController::Splash);
-        t.field("ConsentPage1", &AdsConsentFirstController::ConsentPage1);
-        t.field("ConsentPage2", &AdsConsentFirstController::ConsentPage2);
-        t.field("splashImage", &AdsConsentFirstController::splashImage);
-        t.field("consentImage1", &AdsConsentFirstController::consentImage1);
-        t.field("consentImage2", &AdsConsentFirstController::consentImage2);
-        t.field("splashSeconds", &AdsConsentFirstController::splashSeconds);
-        t.field("menuDelay", &AdsConsentFirstController::menuDelay);
-        t.op("LoadPictures", &AdsConsentFirstController::LoadPictures);
-        t.op("On_consentokbutton", &AdsConsentFirstController::On_consentokbutton);
-        t.op("On_consentokMainbutton", &AdsConsentFirstController::On_consentokMainbutton);
-        t.op("On_withdraw", &AdsConsentFirstController::On_withdraw);
-        t.op("ShowDetails", &AdsConsentFirstController::ShowDetails);
-        t.op("ShowQuestion", &AdsConsentFirstController::ShowQuestion);
-        t.op("LoadMainMenu", &AdsConsentFirstController::LoadMainMenu);
-    }
-
 private:
     // Consent given: store it, show the splash, banner, main menu later.
     void accept();

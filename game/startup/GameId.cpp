@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 
-ISH_REGISTER_TYPE(GameId) { GameId::describe(t); }
+ISH_REGISTER_TYPE(GameId) {
+    t.field("gameid", &GameId::gameid);
+}
 
 void GameId::awake() {
     ish::log(gameid);

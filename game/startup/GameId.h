@@ -14,9 +14,4 @@ public:
     std::string gameid;  // prefix inside the asset folder, e.g. "startup/"
 
     void awake() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("gameid", &GameId::gameid);
-    }
 };

@@ -2,7 +2,9 @@
 
 #include "game/startup/StartupFiles.h"
 
-ISH_REGISTER_TYPE(PrivacyTextGetter) { PrivacyTextGetter::describe(t); }
+ISH_REGISTER_TYPE(PrivacyTextGetter) {
+    t.field("privacyText", &PrivacyTextGetter::privacyText);
+}
 
 void PrivacyTextGetter::start() {
     ish::Text& target = privacyText.require("privacyText");

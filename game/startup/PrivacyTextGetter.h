@@ -12,9 +12,4 @@ public:
     ish::Ref<ish::Text> privacyText;
 
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("privacyText", &PrivacyTextGetter::privacyText);
-    }
 };

@@ -4,7 +4,12 @@
 #include "engine/store/SettingsStore.h"
 #include "game/startup/StartupFiles.h"
 
-ISH_REGISTER_TYPE(Privacy_PolicyUIText) { Privacy_PolicyUIText::describe(t); }
+ISH_REGISTER_TYPE(Privacy_PolicyUIText) {
+    t.field("policyText", &Privacy_PolicyUIText::policyText);
+    t.field("consentText", &Privacy_PolicyUIText::consentText);
+    t.field("consentOnText", &Privacy_PolicyUIText::consentOnText);
+    t.field("consentOffText", &Privacy_PolicyUIText::consentOffText);
+}
 
 void Privacy_PolicyUIText::start() {
     const bool consent = ish::Engine::current().store().get_int("ConsentAd") == 1;

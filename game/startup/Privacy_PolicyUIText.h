@@ -17,12 +17,4 @@ public:
     std::string consentOffText = "Personalised adverts: not allowed";
 
     void start() override;
-
-    template <typename T>
-    static void describe(ish::TypeBuilder<T>& t) {
-        t.field("policyText", &Privacy_PolicyUIText::policyText);
-        t.field("consentText", &Privacy_PolicyUIText::consentText);
-        t.field("consentOnText", &Privacy_PolicyUIText::consentOnText);
-        t.field("consentOffText", &Privacy_PolicyUIText::consentOffText);
-    }
 };

@@ -9,7 +9,16 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(FollowCamera) { FollowCamera::describe(t); }
+ISH_REGISTER_TYPE(FollowCamera) {
+    t.field("target", &FollowCamera::target);
+    t.field("distance", &FollowCamera::distance);
+    t.field("height", &FollowCamera::height);
+    t.field("height_damping", &FollowCamera::height_damping);
+    t.field("rotation_damping", &FollowCamera::rotation_damping);
+    t.field("player_camera_anchor", &FollowCamera::player_camera_anchor);
+    t.op("use_player_camera_anchor", &FollowCamera::use_player_camera_anchor);
+    t.op("snap", &FollowCamera::snap);
+}
 
 namespace {
 

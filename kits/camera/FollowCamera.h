@@ -41,18 +41,6 @@ public:
 
     void late_update() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("target", &FollowCamera::target);
-        t.field("distance", &FollowCamera::distance);
-        t.field("height", &FollowCamera::height);
-        t.field("height_damping", &FollowCamera::height_damping);
-        t.field("rotation_damping", &FollowCamera::rotation_damping);
-        t.field("player_camera_anchor", &FollowCamera::player_camera_anchor);
-        t.op("use_player_camera_anchor", &FollowCamera::use_player_camera_anchor);
-        t.op("snap", &FollowCamera::snap);
-    }
-
 private:
     // Moves toward the resting place by the fractions given (1 = all the way).
     void follow(float height_blend, float rotation_blend);

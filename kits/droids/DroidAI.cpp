@@ -10,7 +10,17 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(DroidAI) { DroidAI::describe(t); }
+ISH_REGISTER_TYPE(DroidAI) {
+    t.field("Launcher", &DroidAI::Launcher);
+    t.field("TargetTag", &DroidAI::TargetTag);
+    t.field("DetectRange", &DroidAI::DetectRange);
+    t.field("AttackRange", &DroidAI::AttackRange);
+    t.field("KeepDistance", &DroidAI::KeepDistance);
+    t.field("MoveSpeed", &DroidAI::MoveSpeed);
+    t.field("TurnSpeed", &DroidAI::TurnSpeed);
+    t.field("AimAngle", &DroidAI::AimAngle);
+    t.field("AimHeight", &DroidAI::AimHeight);
+}
 
 namespace {
 

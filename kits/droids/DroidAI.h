@@ -38,19 +38,6 @@ public:
 
     void update() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("Launcher", &DroidAI::Launcher);
-        t.field("TargetTag", &DroidAI::TargetTag);
-        t.field("DetectRange", &DroidAI::DetectRange);
-        t.field("AttackRange", &DroidAI::AttackRange);
-        t.field("KeepDistance", &DroidAI::KeepDistance);
-        t.field("MoveSpeed", &DroidAI::MoveSpeed);
-        t.field("TurnSpeed", &DroidAI::TurnSpeed);
-        t.field("AimAngle", &DroidAI::AimAngle);
-        t.field("AimHeight", &DroidAI::AimHeight);
-    }
-
 private:
     Ref<SceneObject> target_;
 };

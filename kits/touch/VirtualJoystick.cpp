@@ -9,7 +9,18 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(VirtualJoystick) { VirtualJoystick::describe(t); }
+ISH_REGISTER_TYPE(VirtualJoystick) {
+    t.field("joystick_name", &VirtualJoystick::joystick_name);
+    t.field("controlled", &VirtualJoystick::controlled);
+    t.field("controlled_source", &VirtualJoystick::controlled_source);
+    t.field("horizontal_speed", &VirtualJoystick::horizontal_speed);
+    t.field("vertical_speed", &VirtualJoystick::vertical_speed);
+    t.field("vertical_mode", &VirtualJoystick::vertical_mode);
+    t.field("turn_with_horizontal", &VirtualJoystick::turn_with_horizontal);
+    t.field("dead_zone", &VirtualJoystick::dead_zone);
+    t.field("keyboard", &VirtualJoystick::keyboard);
+    t.field("knob", &VirtualJoystick::knob);
+}
 
 namespace {
 // The controller's stick rests a little off centre on most pads.

@@ -118,20 +118,6 @@ public:
     void on_pointer_drag(const PointerEvent& e) override;
     void on_pointer_up(const PointerEvent& e) override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("joystick_name", &VirtualJoystick::joystick_name);
-        t.field("controlled", &VirtualJoystick::controlled);
-        t.field("controlled_source", &VirtualJoystick::controlled_source);
-        t.field("horizontal_speed", &VirtualJoystick::horizontal_speed);
-        t.field("vertical_speed", &VirtualJoystick::vertical_speed);
-        t.field("vertical_mode", &VirtualJoystick::vertical_mode);
-        t.field("turn_with_horizontal", &VirtualJoystick::turn_with_horizontal);
-        t.field("dead_zone", &VirtualJoystick::dead_zone);
-        t.field("keyboard", &VirtualJoystick::keyboard);
-        t.field("knob", &VirtualJoystick::knob);
-    }
-
 private:
     // Axes of a point (window pixels) on a target rectangle.
     [[nodiscard]] glm::vec2 axes_at(glm::vec2 point, const ScreenRect& rect) const;

@@ -9,6 +9,18 @@
 
 namespace ish {
 
+ISH_REGISTER_BASE(ArcadeVehicle) {
+    t.field("can_control", &ArcadeVehicle::can_control);
+    t.field("top_speed", &ArcadeVehicle::top_speed);
+    t.field("reverse_speed", &ArcadeVehicle::reverse_speed);
+    t.field("acceleration", &ArcadeVehicle::acceleration);
+    t.field("brake_deceleration", &ArcadeVehicle::brake_deceleration);
+    t.field("rolling_drag", &ArcadeVehicle::rolling_drag);
+    t.field("steer_speed", &ArcadeVehicle::steer_speed);
+    t.field("full_steer_speed", &ArcadeVehicle::full_steer_speed);
+    t.field("grip", &ArcadeVehicle::grip);
+}
+
 namespace {
 // Moves `v` toward `target` by at most `step`.
 float approach(float v, float target, float step) {

@@ -41,19 +41,6 @@ public:
 
     void fixed_update() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("can_control", &ArcadeVehicle::can_control);
-        t.field("top_speed", &ArcadeVehicle::top_speed);
-        t.field("reverse_speed", &ArcadeVehicle::reverse_speed);
-        t.field("acceleration", &ArcadeVehicle::acceleration);
-        t.field("brake_deceleration", &ArcadeVehicle::brake_deceleration);
-        t.field("rolling_drag", &ArcadeVehicle::rolling_drag);
-        t.field("steer_speed", &ArcadeVehicle::steer_speed);
-        t.field("full_steer_speed", &ArcadeVehicle::full_steer_speed);
-        t.field("grip", &ArcadeVehicle::grip);
-    }
-
 protected:
     // Called after each driven step with the input used (the bike leans).
     virtual void after_step(const DriveInput&, float /*dt*/) {}

@@ -7,7 +7,12 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(BikeController) { BikeController::describe(t); }
+ISH_REGISTER_TYPE(BikeController) {
+    t.field("panel", &BikeController::panel);
+    t.base<ArcadeVehicle>();
+    t.field("lean_model", &BikeController::lean_model);
+    t.field("lean_angle", &BikeController::lean_angle);
+}
 
 const DrivePanel* BikeController::current_panel() const {
     if (const BikePanel* p = panel.get()) return p;

@@ -25,14 +25,6 @@ public:
     [[nodiscard]] float lean() const { return lean_; }
     [[nodiscard]] const DrivePanel* current_panel() const override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("panel", &BikeController::panel);
-        ArcadeVehicle::describe(t);
-        t.field("lean_model", &BikeController::lean_model);
-        t.field("lean_angle", &BikeController::lean_angle);
-    }
-
 protected:
     void after_step(const DriveInput& in, float dt) override;
 

@@ -2,6 +2,6 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(BikePanel) { DrivePanel::describe(t); }
+ISH_REGISTER_TYPE(BikePanel) { t.base<DrivePanel>(); }
 
 }  // namespace ish

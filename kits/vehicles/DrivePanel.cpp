@@ -8,6 +8,15 @@
 
 namespace ish {
 
+ISH_REGISTER_BASE(DrivePanel) {
+    t.field("ThrottleButton", &DrivePanel::ThrottleButton);
+    t.field("BrakeButton", &DrivePanel::BrakeButton);
+    t.field("LeftButton", &DrivePanel::LeftButton);
+    t.field("RightButton", &DrivePanel::RightButton);
+    t.field("joystick", &DrivePanel::joystick);
+    t.field("keyboard", &DrivePanel::keyboard);
+}
+
 namespace {
 bool held(const Ref<Button>& b) {
     const Button* button = b.get();

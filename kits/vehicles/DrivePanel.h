@@ -33,16 +33,6 @@ public:
 
     // The driver's input this frame; all zero while the panel is hidden.
     [[nodiscard]] DriveInput input() const;
-
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("ThrottleButton", &DrivePanel::ThrottleButton);
-        t.field("BrakeButton", &DrivePanel::BrakeButton);
-        t.field("LeftButton", &DrivePanel::LeftButton);
-        t.field("RightButton", &DrivePanel::RightButton);
-        t.field("joystick", &DrivePanel::joystick);
-        t.field("keyboard", &DrivePanel::keyboard);
-    }
 };
 
 }  // namespace ish

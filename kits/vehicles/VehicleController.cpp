@@ -5,8 +5,8 @@
 namespace ish {
 
 ISH_REGISTER_TYPE(VehicleController) {
+    t.base<ArcadeVehicle>();
     t.field("panel", &VehicleController::panel);
-    ArcadeVehicle::describe(t);
 }
 
 const DrivePanel* VehicleController::current_panel() const {

@@ -2,6 +2,6 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(VehiclePanel) { DrivePanel::describe(t); }
+ISH_REGISTER_TYPE(VehiclePanel) { t.base<DrivePanel>(); }
 
 }  // namespace ish

@@ -63,21 +63,6 @@ public:
     void start() override;
     void update() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("path", &WaypointFollower::path);
-        t.field("curved", &WaypointFollower::curved);
-        t.field("close_path", &WaypointFollower::close_path);
-        t.field("orient_to_path", &WaypointFollower::orient_to_path);
-        t.field("speed", &WaypointFollower::speed);
-        t.field("follow_on_start", &WaypointFollower::follow_on_start);
-        t.field("start_point", &WaypointFollower::start_point);
-        t.op("Pause", &WaypointFollower::Pause);
-        t.op("Resume", &WaypointFollower::Resume);
-        t.op("ChangeSpeed", &WaypointFollower::ChangeSpeed);
-        t.op("SetPath", &WaypointFollower::SetPath);
-    }
-
 private:
     void rebuild_points();
     void face_next();

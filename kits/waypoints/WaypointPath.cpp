@@ -7,7 +7,7 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(WaypointPath) { WaypointPath::describe(t); }
+ISH_REGISTER_TYPE(WaypointPath) {}
 
 std::vector<glm::vec3> WaypointPath::points() const {
     std::vector<glm::vec3> out;

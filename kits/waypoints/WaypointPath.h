@@ -26,9 +26,6 @@ public:
     // their waypoints are returned (with the first repeated at the end when closed).
     [[nodiscard]] std::vector<glm::vec3> curve_points(bool closed, int steps = 8) const;
     [[nodiscard]] int count() const;
-
-    template <typename T>
-    static void describe(TypeBuilder<T>&) {}
 };
 
 }  // namespace ish

@@ -20,14 +20,6 @@ public:
     Ref<SceneObject> Owner;   // the object that fired it
     int Damage = 20;          // hit points taken from each receiver
     std::vector<std::string> TargetTag{"Enemy"};
-
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("Effect", &DamageBase::Effect);
-        t.field("Owner", &DamageBase::Owner);
-        t.field("Damage", &DamageBase::Damage);
-        t.field("TargetTag", &DamageBase::TargetTag);
-    }
 };
 
 }  // namespace ish

@@ -11,7 +11,12 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(ProjectileMover) { ProjectileMover::describe(t); }
+ISH_REGISTER_TYPE(ProjectileMover) {
+    t.field("Speed", &ProjectileMover::Speed);
+    t.field("Lifetime", &ProjectileMover::Lifetime);
+    t.field("Target", &ProjectileMover::Target);
+    t.field("TurnSpeed", &ProjectileMover::TurnSpeed);
+}
 
 namespace {
 // Lifetimes are compared with this much slack so that a sum of frame times

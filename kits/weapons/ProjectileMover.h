@@ -34,14 +34,6 @@ public:
     void awake() override;
     void update() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("Speed", &ProjectileMover::Speed);
-        t.field("Lifetime", &ProjectileMover::Lifetime);
-        t.field("Target", &ProjectileMover::Target);
-        t.field("TurnSpeed", &ProjectileMover::TurnSpeed);
-    }
-
 private:
     void steer(double dt);
     double born_ = 0.0;

@@ -14,7 +14,25 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(WeaponLauncher) { WeaponLauncher::describe(t); }
+ISH_REGISTER_TYPE(WeaponLauncher) {
+    t.field("Projectile", &WeaponLauncher::Projectile);
+    t.field("Muzzle", &WeaponLauncher::Muzzle);
+    t.field("FireInterval", &WeaponLauncher::FireInterval);
+    t.field("Ammo", &WeaponLauncher::Ammo);
+    t.field("UnlimitedAmmo", &WeaponLauncher::UnlimitedAmmo);
+    t.field("SpreadCount", &WeaponLauncher::SpreadCount);
+    t.field("SpreadAngle", &WeaponLauncher::SpreadAngle);
+    t.field("LaunchSpeed", &WeaponLauncher::LaunchSpeed);
+    t.field("Owner", &WeaponLauncher::Owner);
+    t.field("ShowHUD", &WeaponLauncher::ShowHUD);
+    t.field("Seeker", &WeaponLauncher::Seeker);
+    t.field("TargetTags", &WeaponLauncher::TargetTags);
+    t.field("LockRange", &WeaponLauncher::LockRange);
+    t.field("LockAngle", &WeaponLauncher::LockAngle);
+    t.field("FireSound", &WeaponLauncher::FireSound);
+    t.field("MuzzleEffect", &WeaponLauncher::MuzzleEffect);
+    t.op("Shoot", &WeaponLauncher::Shoot);
+}
 
 namespace {
 

@@ -71,27 +71,6 @@ public:
     // Looks for a target now (each shot does, and a WeaponLockDisplay every frame).
     void refresh_lock();
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("Projectile", &WeaponLauncher::Projectile);
-        t.field("Muzzle", &WeaponLauncher::Muzzle);
-        t.field("FireInterval", &WeaponLauncher::FireInterval);
-        t.field("Ammo", &WeaponLauncher::Ammo);
-        t.field("UnlimitedAmmo", &WeaponLauncher::UnlimitedAmmo);
-        t.field("SpreadCount", &WeaponLauncher::SpreadCount);
-        t.field("SpreadAngle", &WeaponLauncher::SpreadAngle);
-        t.field("LaunchSpeed", &WeaponLauncher::LaunchSpeed);
-        t.field("Owner", &WeaponLauncher::Owner);
-        t.field("ShowHUD", &WeaponLauncher::ShowHUD);
-        t.field("Seeker", &WeaponLauncher::Seeker);
-        t.field("TargetTags", &WeaponLauncher::TargetTags);
-        t.field("LockRange", &WeaponLauncher::LockRange);
-        t.field("LockAngle", &WeaponLauncher::LockAngle);
-        t.field("FireSound", &WeaponLauncher::FireSound);
-        t.field("MuzzleEffect", &WeaponLauncher::MuzzleEffect);
-        t.op("Shoot", &WeaponLauncher::Shoot);
-    }
-
 private:
     void spawn_one(const Transform& from);
 

@@ -7,7 +7,9 @@
 
 namespace ish {
 
-ISH_REGISTER_TYPE(WeaponLockDisplay) { WeaponLockDisplay::describe(t); }
+ISH_REGISTER_TYPE(WeaponLockDisplay) {
+    t.field("Marker", &WeaponLockDisplay::Marker);
+}
 
 bool WeaponLockDisplay::showing() const {
     const SceneObject* marker = Marker.get();

@@ -24,11 +24,6 @@ public:
     void update() override;
     void on_disable() override;
 
-    template <typename T>
-    static void describe(TypeBuilder<T>& t) {
-        t.field("Marker", &WeaponLockDisplay::Marker);
-    }
-
 private:
     void hide();
 };
