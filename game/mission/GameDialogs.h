@@ -82,6 +82,11 @@ public:
     [[nodiscard]] float play_clock() const { return mtime; }
     // True once the success dialog has been opened in this scene.
     [[nodiscard]] bool won() const { return diaCalled; }
+    // True while the pause panel is up (shown and not yet resumed).
+    [[nodiscard]] bool pause_panel_up() const {
+        const ish::SceneObject* panel = paused.get();
+        return panel != nullptr && panel->active_self();
+    }
 
     // The progression rule for a win at level index `k`: opens further levels
     // ("Tank1", "Tank2") and mission groups ("LevelOpen") in `store`, writing

@@ -151,7 +151,11 @@ ish::Routine RoboTransformControler::MissionStatement() {
     mission::set_shown(missionStatement, "missionStatement", true);
     engine.clock.time_scale = 0.0;
     co_await ish::wait_real_seconds(5.0);
-    engine.clock.time_scale = 1.0;
+    // A pause asked for during the hold (the start button, then the back key)
+    // stands: the clock stays stopped under its panel until it is resumed.
+    const ish::SceneObject* camera = engine.find_with_tag("MainCamera");
+    const GameDialogs* dialogs = camera != nullptr ? camera->get_component<GameDialogs>() : nullptr;
+    if (dialogs == nullptr || !dialogs->pause_panel_up()) engine.clock.time_scale = 1.0;
     mission::set_shown(missionStatement, "missionStatement", false);
     mission::set_shown(p_joystick, "p_joystick", true);
     CustomAnalytics::logLevelStarted("Level_Started", mission::level_detail());

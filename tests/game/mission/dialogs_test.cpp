@@ -86,6 +86,34 @@ TEST_F(Dialogs, FailingTwiceRunsTheStepsTwiceAndTheDialogStaysOpen) {
     EXPECT_EQ(events("GP_TimesUP_3"), 1u);
 }
 
+// The start button and then the back key during the briefing hold: the
+// pause panel is up when the hold ends, and the clock stays stopped under it
+// until the player resumes.
+TEST_F(Dialogs, APauseAskedForDuringTheBriefingHoldOutlastsIt) {
+    load(0);
+    click("StartButton");
+    frames(2);
+    ASSERT_FALSE(startmission::again);
+    back_key();
+    ASSERT_TRUE(active("PausePanel"));
+    run(6.0);
+    EXPECT_FALSE(active("BriefingPanel")) << "the hold is over";
+    EXPECT_TRUE(active("PausePanel"));
+    EXPECT_EQ(time_scale(), 0.0);
+    const float left = timer().timeToCompleteLevel;
+    const float played = dialogs().play_clock();
+    run(20.0);
+    EXPECT_EQ(timer().timeToCompleteLevel, left);
+    EXPECT_EQ(dialogs().play_clock(), played);
+
+    click("ResumeButton");
+    frame();
+    EXPECT_FALSE(active("PausePanel"));
+    EXPECT_EQ(time_scale(), 1.0);
+    run(1.0);
+    EXPECT_LT(timer().timeToCompleteLevel, left);
+}
+
 TEST_F(Dialogs, TheBackKeyPausesOnlyOnceTheMissionHasStarted) {
     load(0);
     past_briefing();
