@@ -64,6 +64,10 @@ Engine::~Engine() {
     g_current = this;
     for (auto& s : systems_) s->scene_unloading(*this);
     // Every object goes, kept ones too; their hooks run as at a scene unload.
+    // The scene's own objects go first, as at a scene load, so what they call
+    // on their way out (a kept advert facade, say) is still there; then the
+    // kept ones.
+    unload_scene_objects();
     for (auto& o : objects_) {
         if (o) o->persistent_ = false;
     }

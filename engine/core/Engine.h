@@ -127,7 +127,8 @@ public:
     // A detached deep copy (not live, not renamed): scene files use it for
     // prefab instances before applying their overrides.
     [[nodiscard]] std::unique_ptr<SceneObject> copy_detached(const SceneObject& original);
-    // Marks a root object to survive scene loads.
+    // Marks a root object to survive scene loads. When the engine goes, the
+    // scene's own objects go first and kept ones after them.
     void keep_across_scenes(SceneObject& object);
 
     // Look-ups over live objects of the running scene (and kept ones).

@@ -30,7 +30,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -183,6 +185,44 @@ TEST(AdsInScenes, ALoadingPanelShowsTheLargeBannerUntilItsSceneGoes) {
     EXPECT_NE(gameplay, c.end());
     EXPECT_LT(hide, gameplay);
     EXPECT_EQ(VantiroAds::Instance()->SceneIndex, 3);
+}
+
+// A run that ends (its engine goes) with the privacy notice up, the privacy
+// panel open or a loading bar showing: the placements' last calls on the way
+// out reach the kept facade, and no error line is written.
+TEST(AdsInScenes, ARunEndingWithAPlacementUpEndsWithoutErrorLines) {
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> reach;
+        const char* last_call;  // the placement's call as the run ends
+    };
+    const Case cases[] = {
+        {"privacy notice", [](Game& g) {
+             g.engine().store().set_int("PrivacyPolicy", 0);
+             g.open("MainMenu3");
+             ASSERT_TRUE(g.any("PrivacyNotice").active_in_hierarchy());
+         }, "ShowSmartBanner"},
+        {"privacy panel", [](Game& g) {
+             g.open("MainMenu3");
+             g.press("PrivacyButton");
+             ASSERT_TRUE(g.any("PrivacyScroll").active_in_hierarchy());
+         }, "ShowSmartBanner"},
+        {"loading bar", [](Game& g) {
+             g.open("MissionOneLevels");
+             g.press("Level1Button");
+             ASSERT_TRUE(g.any("Loading").active_in_hierarchy());
+         }, "HideBanner"},
+    };
+    for (const Case& c : cases) {
+        std::optional<Game> g(std::in_place);
+        c.reach(*g);
+        LogCapture log;
+        g.reset();
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(line.find("MissingReference"), std::string::npos) << c.what << ": " << line;
+        }
+        EXPECT_TRUE(log.contains(c.last_call)) << c.what;
+    }
 }
 
 TEST(AdsInScenes, ResultDialogsAskForAnInterstitialAndGetHealthOffersARewardedVideo) {
