@@ -19,6 +19,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderSettings.h"
 #include "game/mission/GlobalScripts.h"
 #include "game/startup/GameProcess.h"
 
@@ -118,6 +119,8 @@ public:
         if (Exit e = read_script()) return *e;
         if (Exit e = check_options()) return *e;
         if (Exit e = find_folders()) return *e;
+        // Set for every run (tests run several in one process), cleared without the option.
+        RenderSettings::override_shadows(o_.shadows ? RenderSettings::shadow_mode_named(*o_.shadows) : std::nullopt);
         if (o_.bench) return Bench::run(o_, assets_, data_dir_, out_, err_);
         read_settings();
         if (Exit e = open_log()) return *e;

@@ -17,7 +17,7 @@ constexpr std::string_view kValueOptions[] = {"--scene", "--level", "--frames", 
                                               "--data-dir", "--assets", "--script", "--report", "--seed",
                                               "--log", "--width", "--height", "--screenshot",
                                               "--autoplay-levels", "--bench", "--enemies", "--ads",
-                                              "--analytics-url"};
+                                              "--analytics-url", "--shadows"};
 constexpr std::string_view kFlagOptions[] = {"--headless", "--fullscreen", "--help", "-h", "--autoplay", "--version"};
 
 // The benchmarks --bench knows (Bench.h).
@@ -94,6 +94,10 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
     auto* enemies_opt = app.add_option("--enemies", enemies, "--bench arena: the number of enemies (default 1000)")
                             ->type_name("N");
     app.add_flag("--version", result.version, "Print the version and exit");
+    std::string shadows;
+    auto* shadows_opt = app.add_option("--shadows", shadows,
+                                       "Shadows in every scene instead of the scene's own: map, blob or none")
+                            ->type_name("map|blob|none");
     // The outside services.
     std::string ads, analytics_url;
     auto* ads_opt = app.add_option("--ads", ads,
@@ -198,6 +202,12 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
         }
         o.enemies = v;
         if (o.bench != "arena") fail("--enemies: only --bench arena takes it");
+    }
+    if (*shadows_opt) {
+        if (shadows != "map" && shadows != "blob" && shadows != "none") {
+            fail(fmt::format("--shadows {}: must be map, blob or none", shadows));
+        }
+        o.shadows = shadows;
     }
     if (*ads_opt) {
         if (ads != "house" && ads != "record") fail(fmt::format("--ads {}: must be house or record", ads));

@@ -44,6 +44,10 @@ void FieldTraits<Material>::load(Material& v, const nlohmann::json& j, LoadConte
             load_colour(v.emissive, value, ctx);
         } else if (key == "tiling") {
             FieldTraits<glm::vec2>::load(v.tiling, value, ctx);
+        } else if (key == "world_tiling") {
+            FieldTraits<bool>::load(v.world_tiling, value, ctx);
+        } else if (key == "glow_mask") {
+            FieldTraits<bool>::load(v.glow_mask, value, ctx);
         } else if (key == "floats") {
             if (!value.is_object()) detail::wrong_type(ctx, "an object of named numbers", value);
             for (const auto& [name, number] : value.items()) {
@@ -52,7 +56,7 @@ void FieldTraits<Material>::load(Material& v, const nlohmann::json& j, LoadConte
             }
         } else {
             ctx.fail("unknown material key \"" + key +
-                     "\" (known: name, colour, picture, emissive, tiling, floats)");
+                     "\" (known: name, colour, picture, emissive, tiling, world_tiling, glow_mask, floats)");
         }
     }
 }
@@ -64,6 +68,8 @@ nlohmann::json FieldTraits<Material>::save(const Material& v) {
     if (!v.picture.empty()) j["picture"] = v.picture;
     j["emissive"] = FieldTraits<glm::vec4>::save(v.emissive);
     if (v.tiling != glm::vec2(1.0f)) j["tiling"] = FieldTraits<glm::vec2>::save(v.tiling);
+    if (v.world_tiling) j["world_tiling"] = true;
+    if (v.glow_mask) j["glow_mask"] = true;
     if (!v.floats.empty()) {
         nlohmann::json f = nlohmann::json::object();
         for (const auto& [name, value] : v.floats) f[name] = value;

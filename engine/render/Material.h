@@ -7,9 +7,11 @@
 // Scene-file form: a colour ("#rrggbb", "#rrggbbaa" or [r, g, b(, a)]) for a
 // plain material, or an object
 //   {"name": "Red", "colour": "#c83232", "picture": "textures/panel.png",
-//    "emissive": "#000000", "tiling": [1, 1], "floats": {"_Rotation": 0}}
+//    "emissive": "#000000", "tiling": [1, 1], "world_tiling": false,
+//    "glow_mask": false, "floats": {"_Rotation": 0}}
 // with every key optional. "picture" is a PNG or JPEG path under the asset
-// folder. A colour alpha below 1 draws the surface see-through.
+// folder, or the name of a picture made in code (PictureMakers.h). A colour
+// alpha below 1 draws the surface see-through.
 #include "engine/core/Fields.h"
 
 #include <glm/glm.hpp>
@@ -26,6 +28,15 @@ struct Material {
     std::string picture;              // under the asset folder; empty: none
     glm::vec4 emissive{0, 0, 0, 1};   // rgb added after lighting (lamps, windows, muzzle flashes)
     glm::vec2 tiling{1.0f, 1.0f};     // picture repeats across the surface
+    // Tiling counts repeats per world unit instead of per face, so one
+    // picture keeps its size on walls of any size (a facade's window bays
+    // and floors). Exact in a StaticBatch; a renderer drawn alone scales
+    // the tiling by its object's horizontal and vertical size.
+    bool world_tiling = false;
+    // The emitted colour shows only where the picture is see-through, in
+    // proportion (alpha 0: all of it); the picture's alpha does not make the
+    // surface see-through. Lit windows in a facade picture.
+    bool glow_mask = false;
     std::map<std::string, float, std::less<>> floats;
 
     void set_float(std::string_view property, float value);

@@ -46,7 +46,28 @@ FogMode RenderSettings::fog_mode_value() const {
     }
 }
 
+namespace {
+std::optional<ShadowMode>& shadow_override_slot() {
+    static std::optional<ShadowMode> mode;
+    return mode;
+}
+}  // namespace
+
+void RenderSettings::override_shadows(std::optional<ShadowMode> mode) { shadow_override_slot() = mode; }
+
+std::optional<ShadowMode> RenderSettings::shadow_override() { return shadow_override_slot(); }
+
+std::optional<ShadowMode> RenderSettings::shadow_mode_named(std::string_view name) {
+    switch (index_in(kShadowModes, name)) {
+        case 0: return ShadowMode::None;
+        case 1: return ShadowMode::Blob;
+        case 2: return ShadowMode::Map;
+        default: return std::nullopt;
+    }
+}
+
 ShadowMode RenderSettings::shadow_mode_value() const {
+    if (const std::optional<ShadowMode> forced = shadow_override_slot()) return *forced;
     switch (index_in(kShadowModes, shadows)) {
         case 0: return ShadowMode::None;
         case 2: return ShadowMode::Map;

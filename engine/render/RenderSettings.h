@@ -13,7 +13,9 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ish {
 
@@ -49,7 +51,15 @@ public:
     [[nodiscard]] static Material& skybox_material() { return current().skybox; }
 
     [[nodiscard]] FogMode fog_mode_value() const;
+    // The shadows drawn: the run-wide override when one is set, else `shadows`.
     [[nodiscard]] ShadowMode shadow_mode_value() const;
+
+    // A run-wide choice that every scene's `shadows` gives way to (a command
+    // line option, a benchmark); nullopt hands the choice back to the scenes.
+    static void override_shadows(std::optional<ShadowMode> mode);
+    [[nodiscard]] static std::optional<ShadowMode> shadow_override();
+    // "map" → Map and so on; nullopt for any other name.
+    [[nodiscard]] static std::optional<ShadowMode> shadow_mode_named(std::string_view name);
 
     void on_enable() override;
     void on_disable() override;

@@ -5,6 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/UiPass.h"
@@ -93,15 +94,15 @@ void Renderer::present() {
 void Renderer::draw_frame() {
     const glm::ivec2 size = drawable_size();
     if (size != Camera::screen_size()) drawable_changed();
+    // This renderer's override goes over the run-wide one for the collection
+    // (the casters and blobs collected depend on the mode).
+    const std::optional<ShadowMode> run_wide = RenderSettings::shadow_override();
+    if (!shadow_override.empty()) RenderSettings::override_shadows(RenderSettings::shadow_mode_named(shadow_override));
     collector_.collect(world_, size);
-    if (!shadow_override.empty()) {
-        if (shadow_override == "none") world_.shadows = ShadowMode::None;
-        if (shadow_override == "blob") world_.shadows = ShadowMode::Blob;
-        if (shadow_override == "map") world_.shadows = ShadowMode::Map;
-        if (world_.shadows != ShadowMode::Blob) world_.blobs.clear();
-    }
+    RenderSettings::override_shadows(run_wide);
     stats_.world = world_.stats;
     stats_.world_draw_calls = world_pass_->draw(world_);
+    stats_.shadow_map_draws = world_pass_->shadow_map_draws();
     stats_.ui_draw_calls = 0;
     if (const UI* ui = engine_.get<UI>()) stats_.ui_draw_calls = ui_pass_->draw(ui->draw_list(), size);
     stats_.draw_calls = stats_.world_draw_calls + stats_.ui_draw_calls;

@@ -47,6 +47,7 @@ struct FrameStats {
     int ui_draw_calls = 0;
     WorldStats world;          // culling and batching figures
     uint64_t frames_drawn = 0;
+    int shadow_map_draws = 0;  // times the sun's shadow map was drawn so far
 };
 
 class Renderer final : public EngineSystem {

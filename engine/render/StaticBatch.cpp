@@ -28,6 +28,22 @@ uint32_t multiply_rgba8(uint32_t a, uint32_t b) {
     return out;
 }
 
+// How many world units one unit of picture coordinate spans along u and v on
+// the triangle a, b, c (a flat triangle list, as every primitive is) once
+// `world` has placed it: the lengths of the triangle's u and v directions.
+glm::vec2 world_units_per_uv(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c, const glm::mat4& world) {
+    const glm::mat3 m(world);
+    const glm::vec3 e1 = m * (b.position - a.position);
+    const glm::vec3 e2 = m * (c.position - a.position);
+    const glm::vec2 d1 = b.uv - a.uv;
+    const glm::vec2 d2 = c.uv - a.uv;
+    const float det = d1.x * d2.y - d2.x * d1.y;
+    if (std::abs(det) < 1e-12f) return glm::vec2(1.0f);
+    const glm::vec3 along_u = (e1 * d2.y - e2 * d1.y) / det;
+    const glm::vec3 along_v = (e2 * d1.x - e1 * d2.x) / det;
+    return {glm::length(along_u), glm::length(along_v)};
+}
+
 bool same_vertex(const MeshVertex& a, const MeshVertex& b) {
     return a.position == b.position && a.uv == b.uv && a.colour == b.colour && a.emissive == b.emissive;
 }
@@ -73,15 +89,21 @@ void StaticBatch::build() {
         m.bounds = mesh->bounds.transformed(world);
         m.picture = mat.picture;
         const uint32_t colour = pack_rgba8(mat.colour);
-        const uint32_t emissive = pack_rgba8(glm::vec4(glm::vec3(mat.emissive), 0.0f));
+        // The emitted colour's alpha tells the shader to mask it with the picture.
+        const uint32_t emissive = pack_rgba8(glm::vec4(glm::vec3(mat.emissive), mat.glow_mask ? 1.0f : 0.0f));
         // Corners that end up the same are stored once: without a picture
         // the picture coordinates do not matter, so a box keeps 8 corners.
         const bool pictured = !mat.picture.empty();
         m.indices.reserve(mesh->vertices.size());
-        for (const MeshVertex& v : mesh->vertices) {
+        glm::vec2 face_size(1.0f);  // world units per picture coordinate, per triangle
+        for (std::size_t vi = 0; vi < mesh->vertices.size(); ++vi) {
+            const MeshVertex& v = mesh->vertices[vi];
+            if (pictured && mat.world_tiling && vi % 3 == 0 && vi + 2 < mesh->vertices.size()) {
+                face_size = world_units_per_uv(mesh->vertices[vi], mesh->vertices[vi + 1], mesh->vertices[vi + 2], world);
+            }
             MeshVertex w = v;
             w.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
-            w.uv = pictured ? v.uv * mat.tiling : glm::vec2(0.0f);
+            w.uv = pictured ? v.uv * mat.tiling * (mat.world_tiling ? face_size : glm::vec2(1.0f)) : glm::vec2(0.0f);
             w.colour = multiply_rgba8(v.colour, colour);
             w.emissive = emissive;
             uint32_t index = static_cast<uint32_t>(m.vertices.size());

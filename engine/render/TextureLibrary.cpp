@@ -1,6 +1,7 @@
 #include "engine/render/TextureLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureMakers.h"
 
 namespace ish {
 
@@ -10,10 +11,19 @@ const GlTexture* TextureLibrary::get(std::string_view picture, bool clamp) {
     key += clamp ? "|clamp" : "|repeat";
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
-    const std::filesystem::path path(picture);
-    const std::filesystem::path file = path.is_absolute() ? path : asset_dir_ / path;
     std::string error;
-    const Bitmap image = Bitmap::load(file, &error);
+    Bitmap image;
+    if (const PictureMaker* maker = find_picture_maker(picture)) {
+        image = (*maker)();
+        if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+            image = Bitmap{};
+            error = "its maker drew no pixels";
+        }
+    } else {
+        const std::filesystem::path path(picture);
+        const std::filesystem::path file = path.is_absolute() ? path : asset_dir_ / path;
+        image = Bitmap::load(file, &error);
+    }
     std::unique_ptr<GlTexture> texture;
     if (image.empty()) {
         logf("Renderer: picture \"{}\" cannot be read ({}); drawn without it", picture, error);

@@ -1,8 +1,9 @@
 #pragma once
-// Pictures named by materials, UI images and the sky, loaded once from the
-// asset folder and kept on the GPU while the renderer lives. A picture that
-// cannot be read is reported once (naming the file and the reason) and drawn
-// as if none were set. Needs a current GL context.
+// Pictures named by materials, UI images and the sky, made once by their
+// maker (PictureMakers.h) or loaded once from the asset folder, and kept on
+// the GPU while the renderer lives. A picture that cannot be read is
+// reported once (naming the file and the reason) and drawn as if none were
+// set. Needs a current GL context.
 #include "engine/render/GlTexture.h"
 
 #include <filesystem>

@@ -100,6 +100,7 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
     for (const auto& [distance, cell] : visible_cells_) {
         for (const StaticBatch::Part& part : cell->parts) out.batch_parts.push_back(&part);
     }
+    out.static_signature = signature;
     if (signature != ground_signature_) {
         ground_signature_ = signature;
         rebuild_ground();
@@ -108,10 +109,11 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
     // Renderers drawn on their own.
     opaque_.clear();
     transparent_.clear();
-    casters_.clear();
     planes_.clear();
     scratch_.clear();
-    const bool blobs = out.shadows == ShadowMode::Blob;
+    // With a shadow map only the static batches cast into it; what draws on
+    // its own (it may move) casts a blob.
+    const bool blobs = out.shadows == ShadowMode::Blob || out.shadows == ShadowMode::Map;
     LiveList<MeshRenderer>::instance().for_each([&](MeshRenderer& r) {
         if (r.batch().get() != nullptr) return;
         if (!r.is_active_and_enabled() || !layer_drawn(mask, r.object().layer)) return;
@@ -123,12 +125,18 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
         Pending p{mesh, mat.picture, glm::determinant(glm::mat3(world)) < 0.0f, 0.0f, {}};
         p.instance.model = world;
         p.instance.colour = mat.colour;
-        p.instance.emissive = glm::vec4(glm::vec3(mat.emissive), 0.0f);
-        p.instance.uv = glm::vec4(mat.tiling, 0.0f, 0.0f);
+        p.instance.emissive = glm::vec4(glm::vec3(mat.emissive), mat.glow_mask ? 1.0f : 0.0f);
+        glm::vec2 tiling = mat.tiling;
+        if (mat.world_tiling) {
+            // Drawn alone the faces are not told apart: the horizontal size
+            // scales u, the height scales v.
+            const float across = std::max(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[2])));
+            tiling *= glm::vec2(across, glm::length(glm::vec3(world[1])));
+        }
+        p.instance.uv = glm::vec4(tiling, 0.0f, 0.0f);
         const bool is_plane = r.mesh == "plane";
         const bool broad = box.max.x - box.min.x >= kBroad && box.max.z - box.min.z >= kBroad;
         if (is_plane || broad) planes_.push_back(box);
-        if (out.shadows == ShadowMode::Map && r.cast_shadows && !mat.transparent()) casters_.push_back(p);
         if (!frustum.intersects(box)) {
             ++out.stats.renderers_culled;
             return;
@@ -168,10 +176,6 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
                      [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
     group_up(opaque_, out.instances, out.groups, false);
     group_up(transparent_, out.instances, out.groups, true);
-    if (out.shadows == ShadowMode::Map) {
-        std::stable_sort(casters_.begin(), casters_.end(), opaque_order);
-        group_up(casters_, out.shadow_instances, out.shadow_groups, false);
-    }
 
     for (const Bounds& box : scratch_) collect_blob(out, box);
     out.stats.blobs = static_cast<int>(out.blobs.size());

@@ -49,7 +49,7 @@ private:
         float distance;  // from the camera (see-through sorting)
         MeshInstance instance;
     };
-    std::vector<Pending> opaque_, transparent_, casters_;
+    std::vector<Pending> opaque_, transparent_;
     std::vector<std::pair<float, Billboard>> covering_;  // distance, billboard
     std::vector<std::pair<float, const StaticBatch::Cell*>> visible_cells_;  // distance, cell
 };

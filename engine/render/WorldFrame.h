@@ -92,11 +92,14 @@ struct WorldFrame {
     std::vector<MeshInstance> instances;
     std::vector<DrawGroup> groups;
     std::vector<const StaticBatch::Part*> batch_parts;  // visible cells' parts
-    // Everything that casts into the shadow map (visible or not): groups and batch parts.
-    std::vector<MeshInstance> shadow_instances;
-    std::vector<DrawGroup> shadow_groups;
+    // What casts into the shadow map: the static batches' parts (visible or
+    // not). The map is drawn again only when `static_signature` (a hash of
+    // every part's id and version) changes, the light turns, or the camera
+    // has moved far from where the map was centred; everything else (moving
+    // forms, enemies, props drawn on their own) casts a blob shadow and
+    // receives the map's shadows.
     std::vector<const StaticBatch::Part*> shadow_parts;
-    Bounds shadow_focus;  // the part of the world the shadow map covers
+    uint64_t static_signature = 0;
 
     std::vector<BlobShadow> blobs;
     // Covering billboards far to near, then the additive ones.

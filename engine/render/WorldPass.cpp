@@ -56,7 +56,6 @@ WorldPass::WorldPass(TextureLibrary& textures, bool gles) : textures_(textures) 
     glUniform1i(sky_program_.uniform("u_picture"), 0);
 
     glGenBuffers(1, &instance_buffer_);
-    glGenBuffers(1, &shadow_instance_buffer_);
     glGenBuffers(1, &identity_buffer_);
     const MeshInstance identity;
     glBindBuffer(GL_ARRAY_BUFFER, identity_buffer_);
@@ -104,7 +103,7 @@ WorldPass::WorldPass(TextureLibrary& textures, bool gles) : textures_(textures) 
 WorldPass::~WorldPass() {
     primitives_.clear();
     batches_.clear();
-    const unsigned int buffers[] = {instance_buffer_, shadow_instance_buffer_, identity_buffer_, quad_buffer_,
+    const unsigned int buffers[] = {instance_buffer_, identity_buffer_, quad_buffer_,
                                     blob_buffer_, billboard_buffer_};
     glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     const unsigned int arrays[] = {empty_vao_, blob_vao_, billboard_vao_};
@@ -165,28 +164,38 @@ void WorldPass::ensure_shadow_target() {
     shadow_size_made_ = size;
 }
 
-int WorldPass::draw_shadow_map(const WorldFrame& f, glm::mat4& shadow_matrix) {
+int WorldPass::update_shadow_map(const WorldFrame& f) {
     ensure_shadow_target();
-    // An orthographic view along the light covering a square of the world
-    // around the point the camera looks at, snapped to whole texels so the
-    // shadows' edges do not crawl as the camera moves.
-    const float half = std::clamp(f.far_clip * 0.25f, 20.0f, 90.0f);
+    const float span = std::clamp(shadow_map_span, 40.0f, 4000.0f);
+    const float half = span * 0.5f;
+    // The point of interest: ahead of the camera along its view, on the
+    // ground, so a camera looking down from the air still has the map
+    // under what it sees.
     const glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(f.view) * glm::vec4(0, 0, -1, 0)));
-    glm::vec3 focus = f.camera_position + forward * (half * 0.8f);
+    glm::vec3 focus = f.camera_position + forward * (half * 0.35f);
+    focus.y = 0.0f;
     const glm::vec3 dir = glm::normalize(f.light_direction);
+    const glm::vec2 moved(focus.x - shadow_centre_.x, focus.z - shadow_centre_.z);
+    const bool still_good = shadow_valid_ && shadow_signature_ == f.static_signature && shadow_span_made_ == span &&
+                            glm::length(dir - shadow_light_) < 1e-4f && glm::length(moved) < half * 0.4f;
+    if (still_good) return 0;
+    shadow_valid_ = true;
+    shadow_centre_ = focus;
+    shadow_light_ = dir;
+    shadow_signature_ = f.static_signature;
+    shadow_span_made_ = span;
+    ++shadow_map_draws_;
+
+    // An orthographic view along the light over the square around the focus.
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const float depth = 400.0f;
-    glm::mat4 light_view = glm::lookAt(focus - dir * (depth * 0.5f), focus, up);
-    const float texel = 2.0f * half / static_cast<float>(shadow_size_made_);
-    glm::vec4 origin = light_view * glm::vec4(0, 0, 0, 1);
-    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
-    light_view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * light_view;
+    const float depth = 800.0f;
+    const glm::mat4 light_view = glm::lookAt(focus - dir * (depth * 0.5f), focus, up);
     const glm::mat4 light_projection = glm::ortho(-half, half, -half, half, 0.0f, depth);
     const glm::mat4 light_vp = light_projection * light_view;
     // Clip → texture space, with a small depth bias against self-shadowing.
-    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 0.5f - 0.0015f)) *
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.5f, 0.5f - 0.0008f)) *
                            glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    shadow_matrix = bias * light_vp;
+    shadow_matrix_ = bias * light_vp;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, shadow_size_made_, shadow_size_made_);
@@ -209,15 +218,6 @@ int WorldPass::draw_shadow_map(const WorldFrame& f, glm::mat4& shadow_matrix) {
         m.draw_instanced(identity_buffer_, 0, 1);
         ++calls;
     }
-    if (!f.shadow_instances.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, shadow_instance_buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.shadow_instances.size() * sizeof(MeshInstance)),
-                     f.shadow_instances.data(), GL_STREAM_DRAW);
-        for (const DrawGroup& g : f.shadow_groups) {
-            mesh_for(g.mesh).draw_instanced(shadow_instance_buffer_, g.first * sizeof(MeshInstance), g.count);
-            ++calls;
-        }
-    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return calls;
@@ -227,8 +227,8 @@ int WorldPass::draw(const WorldFrame& f) {
     ++frame_;
     int calls = 0;
     const bool map = f.has_camera && f.lit && f.shadows == ShadowMode::Map;
-    glm::mat4 shadow_matrix(0.0f);
-    if (map) calls += draw_shadow_map(f, shadow_matrix);
+    if (map) calls += update_shadow_map(f);
+    const glm::mat4 shadow_matrix = map ? shadow_matrix_ : glm::mat4(0.0f);
 
     glViewport(0, 0, f.viewport.x, f.viewport.y);
     glDisable(GL_SCISSOR_TEST);

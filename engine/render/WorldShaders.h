@@ -38,7 +38,7 @@ uniform mat4 u_shadow_matrix;
 out vec3 v_world;
 out vec2 v_uv;
 out vec4 v_colour;
-out vec3 v_emissive;
+out vec4 v_emissive;  // rgb added after lighting; a > 0.5: masked by the picture's alpha
 out vec4 v_shadow;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
@@ -46,7 +46,7 @@ void main() {
     v_world = world.xyz;
     v_uv = a_uv * i_uv.xy + i_uv.zw;
     v_colour = a_colour * i_colour;
-    v_emissive = a_emissive.rgb + i_emissive.rgb;
+    v_emissive = vec4(a_emissive.rgb + i_emissive.rgb, max(a_emissive.a, i_emissive.a));
     v_shadow = u_shadow_matrix * world;
     gl_Position = u_view_projection * world;
 }
@@ -56,7 +56,7 @@ inline constexpr std::string_view kMeshFragment = R"(
 in vec3 v_world;
 in vec2 v_uv;
 in vec4 v_colour;
-in vec3 v_emissive;
+in vec4 v_emissive;
 in vec4 v_shadow;
 uniform sampler2D u_picture;
 uniform int u_has_picture;
@@ -82,8 +82,18 @@ float sun_visible() {
 }
 void main() {
     vec4 base = v_colour;
+    float glow = 1.0;
     // Pictures are stored top row first; a mesh's v runs up the picture.
-    if (u_has_picture != 0) base *= texture(u_picture, vec2(v_uv.x, 1.0 - v_uv.y));
+    if (u_has_picture != 0) {
+        vec4 t = texture(u_picture, vec2(v_uv.x, 1.0 - v_uv.y));
+        base.rgb *= t.rgb;
+        // A glow mask: the picture's alpha says where the emitted light is
+        // (lit windows), not where the surface is see-through.
+        if (v_emissive.a > 0.5) glow = 1.0 - t.a;
+        else base.a *= t.a;
+    } else if (v_emissive.a > 0.5) {
+        glow = 0.0;
+    }
     vec3 rgb = base.rgb;
     if (u_lit != 0) {
         vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));
@@ -93,7 +103,7 @@ void main() {
         float sky = 0.82 + 0.18 * n.y;
         rgb *= u_ambient * sky + u_light_colour * (sun * (1.0 - u_shadow_strength * (1.0 - visible)));
     }
-    rgb += v_emissive;
+    rgb += v_emissive.rgb * glow;
     rgb = mix(rgb, u_fog_colour.rgb, fog_amount(distance(v_world, u_camera_position)));
     o_colour = vec4(rgb, base.a);
 }

@@ -17,6 +17,7 @@
 #include "engine/render/FramePacer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PictureMakers.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -1115,6 +1116,104 @@ TEST(FramePacer, HoldsTheCapAndBoundsAStall) {
     EXPECT_DOUBLE_EQ(pacer.next_frame(), 0.1) << "a stall arrives as one bounded frame";
     pacer.reset();
     EXPECT_DOUBLE_EQ(pacer.next_frame(), 1.0 / 60.0);
+}
+
+// ---- Shadow map, world tiling, glow masks, pictures made in code ----------------------------
+
+TEST_F(Offscreen, TheStaticCityCastsIntoAShadowMapDrawnAgainOnlyWhenTheViewMovesFar) {
+    open();
+    SceneObject& cam = add_camera(*engine, {0, 12, -20}, {0, 0, 0});
+    plain_look(*engine, "map");
+    engine->find("Sun")->transform().set_euler_angles({50, 0, 0});  // the light runs down and along +Z
+    SceneObject& city = engine->create_object("City");
+    city.add_component<StaticBatch>();
+    add_mesh(*engine, "plane", {0, 0, 0}, {0.7f, 0.7f, 0.7f, 1}, &city, {20, 1, 20});
+    add_mesh(*engine, "box", {0, 2, 0}, {0.7f, 0.7f, 0.7f, 1}, &city, {2, 4, 2});
+    Bitmap b = frame(3);
+    EXPECT_EQ(renderer->stats().shadow_map_draws, 1) << "drawn once, then read";
+    const Camera& camera = *cam.get_component<Camera>();
+    auto pixel = [&](glm::vec3 world) {
+        const glm::vec3 p = camera.world_to_screen_point(world);
+        return b.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    // The box's shadow falls on the ground behind it (+Z); beside it the ground is lit.
+    const glm::u8vec4 shaded = pixel({0, 0, 3.5f});
+    const glm::u8vec4 lit = pixel({5, 0, 3.5f});
+    EXPECT_LT(shaded.r + 25, lit.r) << "shadow " << int(shaded.r) << " lit " << int(lit.r);
+
+    // A small move keeps the map; a long one draws it again where the camera now looks.
+    cam.transform().set_position({2, 12, -20});
+    b = frame();
+    EXPECT_EQ(renderer->stats().shadow_map_draws, 1);
+    cam.transform().set_position({400, 12, -20});
+    cam.transform().look_at({400, 0, 0});
+    b = frame();
+    EXPECT_EQ(renderer->stats().shadow_map_draws, 2);
+    // Blob mode draws no map at all.
+    engine->find("Look")->get_component<RenderSettings>()->shadows = "blob";
+    b = frame();
+    EXPECT_EQ(renderer->stats().shadow_map_draws, 2);
+}
+
+TEST(StaticBatchTiling, AWorldTiledPictureRepeatsPerWorldUnitOnEveryFace) {
+    EngineConfig config;
+    config.headless = true;
+    Engine engine(config);
+    SceneObject& city = engine.create_object("City");
+    StaticBatch& batch = city.add_component<StaticBatch>();
+    // A wall 12 wide, 6 high and 3 deep, a picture every 3 × 2 units.
+    MeshRenderer& wall = add_mesh(engine, "box", {0, 3, 0}, {1, 1, 1, 1}, &city, {12, 6, 3});
+    wall.material().picture = "any.png";
+    wall.material().tiling = {1.0f / 3.0f, 0.5f};
+    wall.material().world_tiling = true;
+    engine.step(kFrame);
+    ASSERT_EQ(batch.cells().size(), 1u);
+    const Mesh& mesh = batch.cells()[0].parts.at(0).mesh;
+    // Per face (by its normal axis): the largest picture coordinates.
+    glm::vec2 widest_x_face(0.0f), widest_z_face(0.0f), top(0.0f);
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const MeshVertex& a = mesh.vertices[mesh.indices[i]];
+        const MeshVertex& b = mesh.vertices[mesh.indices[i + 1]];
+        const MeshVertex& c = mesh.vertices[mesh.indices[i + 2]];
+        const glm::vec3 n = glm::abs(glm::cross(b.position - a.position, c.position - a.position));
+        glm::vec2& slot = n.x > n.y && n.x > n.z ? widest_x_face : (n.z > n.y ? widest_z_face : top);
+        for (const MeshVertex* v : {&a, &b, &c}) slot = glm::max(slot, glm::abs(v->uv));
+    }
+    EXPECT_NEAR(widest_z_face.x, 4.0f, 1e-4f) << "12 units across: four pictures";
+    EXPECT_NEAR(widest_z_face.y, 3.0f, 1e-4f) << "6 units up: three";
+    EXPECT_NEAR(widest_x_face.x, 1.0f, 1e-4f) << "the 3-unit side: one";
+    EXPECT_NEAR(widest_x_face.y, 3.0f, 1e-4f);
+}
+
+TEST_F(Offscreen, AGlowMaskLightsOnlyThePictureSeeThroughPartsAndAMadePictureIsUsedByName) {
+    // Left half opaque, right half see-through (a lit window), both black.
+    register_picture_maker("test/half_glow", [] {
+        Bitmap b;
+        b.width = 2;
+        b.height = 1;
+        b.pixels = {0, 0, 0, 255, 0, 0, 0, 0};
+        return b;
+    });
+    open();
+    add_camera(*engine, {0, 0, -3}, {0, 0, 0});
+    plain_look(*engine);
+    for (const bool mask : {true, false}) {
+        MeshRenderer& r = add_mesh(*engine, "quad", {mask ? -0.6f : 0.6f, 0, 0}, {1, 1, 1, 1});
+        r.material().picture = "test/half_glow";
+        r.material().emissive = {1.0f, 0.8f, 0.4f, 1.0f};
+        r.material().glow_mask = mask;
+        r.cast_shadows = false;
+    }
+    const Bitmap b = frame();
+    const Camera& camera = *engine->find("Main Camera")->get_component<Camera>();
+    auto pixel = [&](glm::vec3 world) {
+        const glm::vec3 p = camera.world_to_screen_point(world);
+        return b.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_LT(pixel({-0.85f, 0, 0}).r, 60) << "masked, opaque picture: no glow";
+    EXPECT_GT(pixel({-0.35f, 0, 0}).r, 200) << "masked, see-through picture: glows";
+    EXPECT_GT(pixel({0.35f, 0, 0}).r, 200) << "unmasked: glows everywhere";
+    EXPECT_GT(pixel({0.85f, 0, 0}).r, 200);
 }
 
 }  // namespace
