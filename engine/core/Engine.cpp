@@ -603,6 +603,7 @@ void Engine::step(double real_seconds) {
     run_starts();
     run_hook(update_list_, &Component::update, "update");
     scheduler_->run_due();
+    for (auto& s : systems_) s->before_late_update(*this);
     run_hook(late_list_, &Component::late_update, "late_update");
     run_destroys();
     scenes_->advance_async();

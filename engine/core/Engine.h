@@ -14,7 +14,7 @@
 //                  (scene-file) order
 //   5. update      update() of active, enabled components, in creation order
 //   6. scheduler   due delayed calls (in the order they were made), then due
-//                  routine resumptions
+//                  routine resumptions; then systems' before_late_update
 //   7. late        late_update()
 //   8. destroys    objects and components destroyed this frame go: on_disable,
 //                  on_destroy, freed
@@ -58,6 +58,9 @@ public:
     virtual void begin_frame(Engine&) {}
     // Phase 3, once per fixed step of `dt` game seconds, after components' fixed_update.
     virtual void fixed_step(Engine&, double /*dt*/) {}
+    // End of phase 6, after the frame hooks and due calls, before the late
+    // frame hooks (physics settles moves made by code there).
+    virtual void before_late_update(Engine&) {}
     // Phase 10: draw, mix.
     virtual void end_frame(Engine&) {}
     // Called before the objects of the current scene are torn down.

@@ -8,4 +8,5 @@
 #include "engine/physics/MergedCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SolidMotion.h"
 #include "engine/physics/SphereCollider.h"

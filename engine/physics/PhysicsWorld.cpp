@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SolidMotion.h"
 #include "engine/physics/detail/WorldState.h"
 
 #include <stdexcept>
@@ -35,6 +36,13 @@ PhysicsWorld& PhysicsWorld::current() {
 }
 
 void PhysicsWorld::fixed_step(Engine&, double dt) { state_->step(dt); }
+
+void PhysicsWorld::before_late_update(Engine&) {
+    // Settling moves nothing else and adds or removes no mover.
+    for (SolidMotion* m : state_->solid_movers) {
+        if (m->is_active_and_enabled()) m->settle(*this);
+    }
+}
 
 const PhysicsSettings& PhysicsWorld::settings() const { return state_->settings; }
 

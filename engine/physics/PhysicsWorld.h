@@ -28,6 +28,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ namespace ish {
 
 class Collider;
 class RigidBody;
+class SceneObject;
+class SolidMotion;
 namespace physics_detail {
 struct WorldState;
 }
@@ -50,6 +53,26 @@ struct RayHit {
     float distance = 0.0f;           // from the ray's origin
 };
 
+// Which colliders a cast or an overlap of a shape considers.
+struct QueryFilter {
+    uint32_t layer_mask = kAllLayers;  // bit n = layer n, by the collider's own object
+    bool include_triggers = false;
+    bool static_only = false;             // only colliders that no rigid body moves
+    const SceneObject* ignore = nullptr;  // colliders on this object or below it are left out
+    // When set, a collider that passed the rules above counts only if this says so.
+    std::function<bool(const Collider&)> accept;
+
+    [[nodiscard]] bool admits(const Collider& c) const;
+};
+
+// Where a shape overlaps a collider: moving the shape by normal × depth
+// (world units) parts the two.
+struct Penetration {
+    Collider* collider = nullptr;
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit length, from the other collider toward the shape
+    float depth = 0.0f;
+};
+
 class PhysicsWorld : public EngineSystem {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -60,6 +83,8 @@ public:
 
     [[nodiscard]] int order() const override { return 30; }
     void fixed_step(Engine& engine, double dt) override;
+    // Settles the moves code made this frame for objects with a SolidMotion.
+    void before_late_update(Engine& engine) override;
 
     // ---- Settings (assets/physics.json) -------------------------------------
     [[nodiscard]] const PhysicsSettings& settings() const;
@@ -79,6 +104,25 @@ public:
     [[nodiscard]] std::optional<RayHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float max_distance = std::numeric_limits<float>::infinity(),
                                                 uint32_t layer_mask = kAllLayers, bool include_triggers = true);
+    // A sphere of `radius` swept from `origin` along `direction` (any length)
+    // up to `max_distance`: the first collider it meets, with `distance` the
+    // distance the sphere's centre travelled and `normal` that of the surface
+    // met. Surfaces the sphere already touches at the start and moves away
+    // from or along are not hits, so a cast may start against a wall or the
+    // ground.
+    [[nodiscard]] std::optional<RayHit> sphere_cast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                                    float max_distance, const QueryFilter& filter = {});
+    // The same for the shape of `collider` (box, sphere or capsule, with its
+    // object's world scale and rotation), starting where the collider stands
+    // shifted by `offset` and moving by `motion`; `distance` is along `motion`.
+    [[nodiscard]] std::optional<RayHit> collider_cast(const Collider& collider, const glm::vec3& motion,
+                                                      const QueryFilter& filter = {},
+                                                      const glm::vec3& offset = glm::vec3(0.0f));
+    // What the shape of `collider`, shifted by `offset`, overlaps more deeply
+    // than `min_depth` world units, one entry per collider (its deepest point).
+    [[nodiscard]] std::vector<Penetration> penetrations(const Collider& collider, const QueryFilter& filter = {},
+                                                        float min_depth = 0.0f,
+                                                        const glm::vec3& offset = glm::vec3(0.0f));
     // Makes two colliders pass through each other without notifying (a
     // projectile and the one who fired it), or collide again. Lasts while
     // both colliders exist.

@@ -116,6 +116,15 @@ bool alive(const Collider* c) {
 
 }  // namespace
 
+QueryShape query_shape(const Collider& c) {
+    const ShapePart part = c.shape_part();
+    const Transform& t = c.transform();
+    QueryShape out;
+    out.shape = make_shape(part, t.lossy_scale()).shape;
+    out.pose = btTransform(to_bt(glm::normalize(t.rotation() * part.rotation)), to_bt(t.transform_point(part.center)));
+    return out;
+}
+
 PairKey PairKey::of(const Collider& a, const Collider& b) { return of(a.slot(), a.generation(), b.slot(), b.generation()); }
 
 WorldState* current_state() {

@@ -32,6 +32,7 @@ class Engine;
 class Collider;
 class MergedCollider;
 class RigidBody;
+class SolidMotion;
 }  // namespace ish
 
 namespace ish::physics_detail {
@@ -115,6 +116,7 @@ struct WorldState {
     std::map<MergeKey, Body*> merged;
     PairSet touching, touching_next, ignored;
     std::vector<ContactEvent> events;
+    std::vector<SolidMotion*> solid_movers;  // enabled SolidMotion components
     uint64_t steps = 0;
 
 private:
@@ -144,6 +146,14 @@ private:
     void dispatch();
     void deliver(const ContactEvent& e, bool side_a);
 };
+
+// The shape of one collider alone as it stands in the world (its part with
+// its object's world scale, at its world pose), for casts and overlap tests.
+struct QueryShape {
+    std::unique_ptr<btCollisionShape> shape;  // a box, sphere or capsule: always convex
+    btTransform pose = btTransform::getIdentity();
+};
+[[nodiscard]] QueryShape query_shape(const Collider& c);
 
 // The world state of the running engine, or nullptr (no engine, or no physics).
 WorldState* current_state();
