@@ -1,6 +1,8 @@
 #include "kits/camera/FollowCamera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -18,9 +20,17 @@ ISH_REGISTER_TYPE(FollowCamera) {
     t.field("player_camera_anchor", &FollowCamera::player_camera_anchor);
     t.op("use_player_camera_anchor", &FollowCamera::use_player_camera_anchor);
     t.op("snap", &FollowCamera::snap);
+    t.field("collision_radius", &FollowCamera::collision_radius);
+    t.field("collision_margin", &FollowCamera::collision_margin);
+    t.field("return_damping", &FollowCamera::return_damping);
 }
 
 namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// World units: once eased back out this close to the wanted place, the
+// camera is free again.
+constexpr float kFree = 0.01f;
 
 // The heading (yaw, degrees) of a direction in the horizontal plane: 0 along
 // +Z, positive toward +X.
@@ -37,6 +47,19 @@ float lerp_angle(float from, float to, float t) {
     return from + d * t;
 }
 
+// The first solid collider on `o` or above it, and the object carrying it.
+const Collider* body_of(const SceneObject& o, const SceneObject*& owner) {
+    for (const Transform* t = &o.transform(); t != nullptr; t = t->parent()) {
+        for (const Collider* c : t->object().get_components<Collider>()) {
+            if (c->is_trigger) continue;
+            owner = &t->object();
+            return c;
+        }
+    }
+    owner = &o;
+    return nullptr;
+}
+
 }  // namespace
 
 void FollowCamera::CameraSwitch(Ref<SceneObject> new_target, float new_distance, float new_height) {
@@ -51,20 +74,31 @@ void FollowCamera::use_player_camera_anchor() {
     height = 0.0f;
 }
 
-void FollowCamera::snap() { follow(1.0f, 1.0f); }
+void FollowCamera::snap() { follow(1.0f, 1.0f, 1.0f); }
+
+void FollowCamera::on_enable() { has_placed_ = false; }
 
 void FollowCamera::late_update() {
     const float dt = static_cast<float>(Engine::current().clock.delta);
     if (dt <= 0.0f) return;
-    follow(std::clamp(height_damping * dt, 0.0f, 1.0f), std::clamp(rotation_damping * dt, 0.0f, 1.0f));
+    follow(std::clamp(height_damping * dt, 0.0f, 1.0f), std::clamp(rotation_damping * dt, 0.0f, 1.0f),
+           std::clamp(return_damping * dt, 0.0f, 1.0f));
 }
 
-void FollowCamera::follow(float height_blend, float rotation_blend) {
+void FollowCamera::follow(float height_blend, float rotation_blend, float return_blend) {
     SceneObject* t = target.get();
     if (t == nullptr) return;
     Transform& self = transform();
     const glm::vec3 target_pos = t->transform().position();
-    const glm::vec3 here = self.position();
+    // Ease on from the wanted place of the last frame (where the camera
+    // would be with no wall), unless someone moved the camera far from where
+    // this component put it (a cut); small offsets made after it (a shake)
+    // are ignored.
+    if (!has_placed_ || glm::length(self.position() - placed_) > kAdoptMove) {
+        free_ = self.position();
+        pulled_ = kInfinity;
+    }
+    const glm::vec3 here = free_;
 
     const float wanted_yaw = yaw_of(t->transform().forward());
     const float wanted_height = target_pos.y + height;
@@ -80,14 +114,48 @@ void FollowCamera::follow(float height_blend, float rotation_blend) {
     const glm::vec3 behind(std::sin(r), 0.0f, std::cos(r));
     glm::vec3 place = target_pos - behind * distance;
     place.y = y;
+    free_ = place;
+    const bool mounted = distance == 0.0f && height == 0.0f;
+    if (!mounted) place = keep_clear(*t, place, return_blend);
+    else pulled_ = kInfinity;
     self.set_position(place);
-    if (distance == 0.0f && height == 0.0f) {
+    placed_ = place;
+    has_placed_ = true;
+    if (mounted) {
         // Mounted on the target (its own anchor): the camera takes the
         // target's view instead of looking at a point it sits on.
         self.set_rotation(glm::slerp(self.rotation(), t->transform().rotation(), rotation_blend));
     } else if (glm::length(target_pos - place) > 1e-4f) {
         self.look_at(target_pos);
     }
+}
+
+glm::vec3 FollowCamera::keep_clear(const SceneObject& followed, const glm::vec3& wanted, float return_blend) {
+    PhysicsWorld* world = Engine::current().get<PhysicsWorld>();
+    if (world == nullptr || !(collision_radius > 0.0f)) {
+        pulled_ = kInfinity;
+        return wanted;
+    }
+    const SceneObject* owner = nullptr;
+    const Collider* body = body_of(followed, owner);
+    const glm::vec3 pivot = body != nullptr ? body->world_center() : followed.transform().position();
+    const glm::vec3 line = wanted - pivot;
+    const float length = glm::length(line);
+    if (!(length > 1e-4f)) {
+        pulled_ = kInfinity;
+        return wanted;
+    }
+    QueryFilter walls;
+    walls.static_only = true;
+    walls.ignore = owner;
+    const std::optional<RayHit> hit = world->sphere_cast(pivot, collision_radius, line, length, walls);
+    const float allowed = hit ? std::max(hit->distance - collision_margin, 0.0f) : length;
+    // In at once, out gently.
+    if (allowed < pulled_) pulled_ = allowed;
+    else pulled_ += (allowed - pulled_) * return_blend;
+    if (!hit && pulled_ >= length - kFree) pulled_ = kInfinity;
+    if (pulled_ >= length) return wanted;
+    return pivot + line / length * pulled_;
 }
 
 }  // namespace ish

@@ -6,7 +6,8 @@
 //
 // Scene file (defaults shown):
 //   {"type": "FollowCamera", "target": null, "distance": 10, "height": 5,
-//    "height_damping": 2, "rotation_damping": 3, "player_camera_anchor": null}
+//    "height_damping": 2, "rotation_damping": 3, "player_camera_anchor": null,
+//    "collision_radius": 0.6, "collision_margin": 0.2, "return_damping": 2.5}
 //
 // `player_camera_anchor` is the camera's own resting target (an object the
 // scene places for it); use_player_camera_anchor() points the camera at it
@@ -16,19 +17,46 @@
 // The damping values are per second of game time: 0 freezes that part, larger
 // values follow more tightly. With the game clock stopped the camera stands
 // still. Without a target (unset or destroyed) the camera does nothing.
+//
+// Walls. The place behind the target is where the camera wants to be; it
+// never looks through a static collider (a building, the ground) to get
+// there. Each frame a sphere of `collision_radius` is cast from the centre of
+// the body it follows (the first solid collider on the target or above it,
+// else the target itself) toward the wanted place, against colliders that no
+// rigid body moves, that body's own left out; when it meets one the camera
+// comes in at once to `collision_margin` short of the hit, and when the way
+// is clear again it eases back out at `return_damping` per second. With
+// nothing in the way it sits exactly at the wanted place. Mounted on its
+// target it does not look for walls. collision_radius 0 turns this off.
+//
+// Effects after the camera. The easing continues from where this component
+// placed the camera, so a component that offsets the camera later in the
+// frame (a shake) does not disturb the follow, as long as it moves it by less
+// than kAdoptMove; a larger move by anyone else (a cut) is taken as the
+// camera's new place.
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <limits>
 
 namespace ish {
 
 class FollowCamera : public Component {
 public:
+    static constexpr float kAdoptMove = 3.0f;  // world units
+
     Ref<SceneObject> target;
     float distance = 10.0f;        // world units behind the target
     float height = 5.0f;           // world units above the target
     float height_damping = 2.0f;   // per second
     float rotation_damping = 3.0f; // per second
     Ref<SceneObject> player_camera_anchor;
+    float collision_radius = 0.6f;  // world units; covers the near plane's corners
+    float collision_margin = 0.2f;  // world units kept short of a wall it meets
+    float return_damping = 2.5f;    // per second, easing back out once clear
 
     // Sets target, distance and height at once (the form changes and the
     // mission start call it). The camera eases to the new place.
@@ -38,12 +66,23 @@ public:
     // Puts the camera at its resting place behind the target at once, with
     // no easing (a scene start or a cut).
     void snap();
+    // Whether a wall keeps the camera short of its wanted place this frame.
+    [[nodiscard]] bool pulled_in() const { return pulled_ < std::numeric_limits<float>::infinity(); }
 
+    void on_enable() override;
     void late_update() override;
 
 private:
     // Moves toward the resting place by the fractions given (1 = all the way).
-    void follow(float height_blend, float rotation_blend);
+    void follow(float height_blend, float rotation_blend, float return_blend);
+    // The wanted place brought in short of the first wall between it and the
+    // followed body.
+    glm::vec3 keep_clear(const SceneObject& followed, const glm::vec3& wanted, float return_blend);
+
+    float pulled_ = std::numeric_limits<float>::infinity();  // distance from the body while a wall holds it in
+    glm::vec3 free_{0.0f};    // the eased wanted place, walls left aside
+    glm::vec3 placed_{0.0f};  // where this component put the camera last
+    bool has_placed_ = false;
 };
 
 }  // namespace ish

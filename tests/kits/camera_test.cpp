@@ -1,6 +1,8 @@
 // The follow camera: where it rests behind and above its target, how it
-// eases there on game time, and that it sees where the target ended the frame.
+// eases there on game time, that it sees where the target ended the frame,
+// and that walls and the ground never come between it and what it follows.
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "kits/camera/FollowCamera.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +21,11 @@ constexpr double kFrame = 1.0 / 60.0;
                                          << b.y << ", " << b.z << ")";
 }
 
-// Moves its object along +Z by one unit in every frame hook.
+// Moves its object along +Z by `step` units in every frame hook.
 class Walker : public Component {
 public:
-    void update() override { transform().translate(glm::vec3(0, 0, 1), Space::World); }
+    float step = 1.0f;
+    void update() override { transform().translate(glm::vec3(0, 0, step), Space::World); }
 };
 
 struct Rig {
@@ -136,6 +139,142 @@ TEST(FollowCamera, SwitchingTargetsAndTheAnchor) {
     rig.camera.set_enabled(true);
     rig.frames(10);
     EXPECT_TRUE(near(rig.camera_object.transform().position(), {0, 10, -20}));
+}
+
+// ---- Walls ------------------------------------------------------------------------
+
+// A robot-like body (a capsule 2 across, centre 2 up) with the camera's
+// target 3 up inside it, in a world with a floor at y = 0.
+struct WalledRig : Rig {
+    SceneObject& aim = engine.create_object("CameraTarget", &target);
+    WalledRig() {
+        auto& body = target.add_component<CapsuleCollider>();
+        body.radius = 1.0f;
+        body.height = 4.0f;
+        body.center = {0, 2, 0};
+        aim.transform().set_local_position({0, 3, 0});
+        camera.target = Ref<SceneObject>(&aim);
+        wall("Ground", {0, -0.5f, 0}, {400, 1, 400});
+    }
+    SceneObject& wall(const std::string& name, glm::vec3 at, glm::vec3 size) {
+        SceneObject& w = engine.create_object(name);
+        w.transform().set_position(at);
+        w.add_component<BoxCollider>().size = size;
+        return w;
+    }
+    // Whether the line from the camera to the body's centre is clear of static colliders.
+    bool sees_body() {
+        const glm::vec3 eye = camera_object.transform().position();
+        const glm::vec3 centre = target.transform().position() + glm::vec3(0, 2, 0);
+        QueryFilter f;
+        f.static_only = true;
+        f.ignore = &target;
+        const glm::vec3 line = centre - eye;
+        return !PhysicsWorld::current().sphere_cast(eye, 0.01f, line, glm::length(line), f).has_value();
+    }
+    [[nodiscard]] glm::vec3 wanted() const {
+        const glm::vec3 t = aim.transform().position();
+        return t - target.transform().forward() * camera.distance + glm::vec3(0, camera.height, 0);
+    }
+};
+
+TEST(FollowCamera, ComesInFrontOfAWallAtOnceAndEasesBackOutWhenItHasGone) {
+    WalledRig rig;
+    // A block behind the robot, its near face 6 behind the body's centre line.
+    SceneObject& block = rig.wall("Block", {0, 10, -11}, {30, 20, 10});
+    rig.camera.snap();
+    EXPECT_TRUE(rig.camera.pulled_in());
+    EXPECT_TRUE(rig.sees_body());
+    const glm::vec3 eye = rig.camera_object.transform().position();
+    EXPECT_GT(eye.z, -6.0f + rig.camera.collision_radius);
+    EXPECT_LT(eye.z, -6.0f + rig.camera.collision_radius + rig.camera.collision_margin + 0.1f);
+    // Still looking at the target.
+    EXPECT_TRUE(near(rig.camera_object.transform().forward(), glm::normalize(rig.aim.transform().position() - eye)));
+
+    rig.frames(30);
+    EXPECT_TRUE(near(rig.camera_object.transform().position(), eye, 1e-3f));
+
+    // The wall goes: the camera eases out, a little each frame, never past its place.
+    block.set_active(false);
+    float last = glm::length(eye - rig.aim.transform().position());
+    rig.frames(1);
+    const float first_step = glm::length(rig.camera_object.transform().position() - rig.aim.transform().position());
+    EXPECT_GT(first_step, last + 0.01f);
+    EXPECT_LT(first_step, last + 1.0f);
+    for (int i = 0; i < 240; ++i) {
+        rig.frames(1);
+        const float d = glm::length(rig.camera_object.transform().position() - rig.aim.transform().position());
+        EXPECT_GE(d, last - 1e-4f);
+        last = d;
+    }
+    EXPECT_FALSE(rig.camera.pulled_in());
+    EXPECT_TRUE(near(rig.camera_object.transform().position(), rig.wanted(), 1e-4f));
+}
+
+TEST(FollowCamera, NeverGoesBelowTheGround) {
+    WalledRig rig;
+    rig.camera.height = -6.0f;  // the wanted place is under the floor
+    rig.camera.snap();
+    EXPECT_GT(rig.camera_object.transform().position().y, rig.camera.collision_radius - 1e-3f);
+    EXPECT_TRUE(rig.sees_body());
+}
+
+TEST(FollowCamera, TurningBesideAWallItComesInAndGoesOutSmoothly) {
+    WalledRig rig;
+    // A long wall 3 to the robot's right: as the robot turns away from it,
+    // the place behind it swings into the wall and out again.
+    rig.wall("Facade", {4, 10, 0}, {2, 20, 100});
+    rig.camera.snap();
+    EXPECT_FALSE(rig.camera.pulled_in());
+    float last = glm::length(rig.camera_object.transform().position() - rig.aim.transform().position());
+    int reversals = 0;
+    float last_change = 0.0f;
+    bool met_wall = false;
+    for (int i = 0; i < 600; ++i) {
+        // 0.25° a frame away from the wall for 4 s, then back for 4 s.
+        const float yaw = i < 240 ? -0.25f * static_cast<float>(i) : -60.0f + 0.25f * static_cast<float>(i - 240);
+        rig.target.transform().set_euler_angles({0, std::min(yaw, 0.0f), 0});
+        rig.frames(1);
+        ASSERT_TRUE(rig.sees_body()) << "frame " << i;
+        met_wall = met_wall || rig.camera.pulled_in();
+        const float d = glm::length(rig.camera_object.transform().position() - rig.aim.transform().position());
+        const float change = d - last;
+        EXPECT_LT(std::abs(change), 0.5f) << "frame " << i;
+        if (std::abs(change) > 1e-3f) {
+            if (change * last_change < 0.0f) ++reversals;
+            last_change = change;
+        }
+        last = d;
+    }
+    EXPECT_TRUE(met_wall);
+    // In while turning away, out while turning back: one change of way.
+    EXPECT_LE(reversals, 1);
+    EXPECT_FALSE(rig.camera.pulled_in());
+}
+
+TEST(FollowCamera, AShakeAfterItDoesNotDisturbTheFollow) {
+    Rig rig;
+    rig.camera.snap();
+    rig.target.transform().set_position({0, 0, 5});
+    Rig steady;
+    steady.camera.snap();
+    steady.target.transform().set_position({0, 0, 5});
+    for (int i = 0; i < 20; ++i) {
+        rig.frames(1);
+        steady.frames(1);
+        // Offsets the camera after the follow, as a shake would.
+        const glm::vec3 p = rig.camera_object.transform().position();
+        rig.camera_object.transform().set_position(p + glm::vec3(i % 2 ? 0.4f : -0.4f, 0.3f, 0));
+    }
+    rig.frames(1);
+    steady.frames(1);
+    EXPECT_TRUE(near(rig.camera_object.transform().position(), steady.camera_object.transform().position(), 1e-4f));
+    // A cut (a big move) is taken as its new place: it swings round and
+    // comes down from there.
+    rig.camera_object.transform().set_position({200, 50, 5});
+    rig.frames(1);
+    EXPECT_GT(rig.camera_object.transform().position().x, 5.0f);
+    EXPECT_GT(rig.camera_object.transform().position().y, 40.0f);
 }
 
 }  // namespace
