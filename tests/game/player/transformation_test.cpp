@@ -4,6 +4,8 @@
 // timing and sounds, the air-form lock, and the requests that change nothing.
 #include "PlayerCity.h"
 
+#include "engine/ui/Image.h"
+#include "game/enemies/DamageManager.h"
 #include "kits/minimap/MinimapController.h"
 #include "kits/vehicles/BikeController.h"
 
@@ -286,3 +288,35 @@ TEST_F(TransformationTest, ARequestInFlightLandsFirst) {
 }
 
 }  // namespace
+
+// The HUD bar shows the controlled form's share of its hit points in every
+// frame of a sequence: the form being replaced keeps its hit points while it
+// is gone or frozen, and the new one comes in whole.
+TEST_F(TransformationTest, TheHealthBarShowsTheTrueShareThroughEverySequence) {
+    load(5);
+    auto& bar = *object("HealthFill").get_component<ish::Image>();
+    const auto share = [&](const char* form) {
+        return static_cast<float>(object(form).get_component<DamageManager>()->HP) / 3000.0f;
+    };
+    struct Step {
+        const char* from;
+        const char* to;
+        int hp_left;  // of `from` when it is asked to change
+    };
+    for (const Step& s : {Step{"robot", "helicopter", 1800}, Step{"helicopter", "robot", 1200}}) {
+        SCOPED_TRACE(std::string(s.from) + " to " + s.to);
+        object(s.from).get_component<DamageManager>()->HP = s.hp_left;
+        frame();
+        EXPECT_NEAR(bar.fill_amount(), share(s.from), 1e-4f);
+        request(s.to);
+        bool shown = false;
+        for (int f = 0; f < 6 * 60 && !shown; ++f) {
+            frame();
+            shown = current().name == s.to && current().active_in_hierarchy();
+            const float want = shown ? 1.0f : s.hp_left / 3000.0f;
+            ASSERT_NEAR(bar.fill_amount(), want, 1e-4f) << "frame " << f;
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_NEAR(bar.fill_amount(), share(s.to), 1e-4f);
+    }
+}
