@@ -8,6 +8,8 @@
 #include "game/player/Helicoptercontroler.h"
 #include "game/player/PlaneControler.h"
 #include "game/player/Roboflycontroler.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UI.h"
 #include "kits/vehicles/VehicleController.h"
 
 #include <vector>
@@ -252,6 +254,54 @@ TEST_F(FlightTest, StoppingTheCruiseLeavesAltitudeOnTheStick) {
     frame();
     EXPECT_LT(plane.position().y, held.y - 5.0f) << "the stick still moves it down";
     EXPECT_TRUE(RoboTransformControler::flymode);
+}
+
+// The HUD's stop button, in both cities: shown only while the form flies
+// past its climb, on screen and clear of every other control, and a press on
+// it ends the cruise with the form still in the air.
+TEST_F(FlightTest, TheHudStopButtonEndsTheCruiseInBothCities) {
+    for (const auto& [scene, level] : {std::pair{"The City 1", 5}, std::pair{"The City 3", 10}}) {
+        SCOPED_TRACE(scene);
+        CityTest::load(level, scene);
+        run(5.05);
+        start_mission();
+        become("plane");
+        ASSERT_EQ(current().name, "plane");
+        EXPECT_FALSE(active("StopButton")) << "on the ground";
+        fly(true);
+        EXPECT_FALSE(active("StopButton")) << "climbing";
+        run(2.2);
+        ASSERT_TRUE(active("StopButton"));
+
+        const ish::UI& ui = ish::UI::current();
+        const auto stop = ui.screen_rect(object("StopButton"));
+        ASSERT_TRUE(stop.has_value());
+        EXPECT_GE(stop->min.x, 0.0f);
+        EXPECT_GE(stop->min.y, 0.0f);
+        EXPECT_LE(stop->max.x, 1280.0f);
+        EXPECT_LE(stop->max.y, 720.0f);
+        for (ish::SceneObject* o : engine().all_objects()) {
+            if (o->name == "StopButton" || o->get_component<ish::Button>() == nullptr || !o->active_in_hierarchy()) {
+                continue;
+            }
+            const auto r = ui.screen_rect(*o);
+            if (!r) continue;
+            const bool apart = r->max.x <= stop->min.x || stop->max.x <= r->min.x || r->max.y <= stop->min.y ||
+                               stop->max.y <= r->min.y;
+            EXPECT_TRUE(apart) << "StopButton lies over " << o->name;
+        }
+
+        press_and_lift("StopButton");
+        frame();
+        EXPECT_FALSE(PlaneControler::plane_trans_check);
+        EXPECT_TRUE(RoboTransformControler::flymode);
+        const glm::vec3 held = current().transform().position();
+        frames(30);
+        expect_vec(current().transform().position(), held, 1e-3f, "the plane hangs still");
+
+        fly(false);
+        EXPECT_FALSE(active("StopButton")) << "landed";
+    }
 }
 
 TEST_F(FlightTest, TheStickTiltsTheFlyingFormKeepingItsHeading) {
