@@ -247,18 +247,23 @@ def main_menu():
     menu_buttons = [
         button("PlayButton", "<b>PLAY</b>", rect((0.5, 0), size=(340, 100), pos=(0, 40), pivot=(0.5, 0)),
                [click(m, "MainMenu_HS.Play")], colour=ACCENT, size=46),
-        button("MoreGamesButton", "MORE GAMES", rect((0.5, 0), size=(340, 72), pos=(0, 170), pivot=(0.5, 0)),
-               [click(m, "MainMenu_HS.MoreApps")], colour=BLUE, size=28),
         button("RateButton", "RATE US  \u2605", rect((0.5, 0), size=(340, 72), pos=(0, 262), pivot=(0.5, 0)),
                [click(m, "MainMenu_HS.FeedBack")], colour=TEAL, size=28),
         button("ExitButton", "EXIT", rect((0.5, 0), size=(340, 72), pos=(0, 354), pivot=(0.5, 0)),
                [click(m, "MainMenu_HS.Exit")], colour=GREY, size=28),
     ]
     menu_panel = obj("MenuPanel", [menu_rt, image("#11182880")], menu_buttons)
+    # More games stays pressable beside the exit dialog: it lies in the menu
+    # panel's place on a layer of its own, above the dialog's backdrop (and
+    # below the privacy panel and notice, which block the whole menu).
+    menu_front = obj("MenuFront", [menu_rt], [
+        button("MoreGamesButton", "MORE GAMES", rect((0.5, 0), size=(340, 72), pos=(0, 170), pivot=(0.5, 0)),
+               [click(m, "MainMenu_HS.MoreApps")], colour=BLUE, size=28),
+    ])
     ad_icon = button("AdIcon", "<size=18>AD</size>\nMORE\nGAMES", rect((1, 0), size=(116, 116), pos=(-36, 24), pivot=(1, 0)),
                      [], colour="#7a3fd1", size=20, extra_components=[{"type": "MoreGames"}, {"type": "VantiroIconAd"}])
     exit_dialog = obj("ExitDialog", [fill(), image("#000000a0")], [
-        panel("ExitCard", rect((0.5, 0.5), size=(620, 360)), colour="#161d30f5", children=[
+        panel("ExitCard", rect((0.5, 0.5), size=(620, 360), pos=(-170, 0)), colour="#161d30f5", children=[
             label("ExitQuestion", "<b>Leave the city already?</b>", rect((0.5, 0), size=(560, 60), pos=(0, 36),
                                                                           pivot=(0.5, 0)), 34),
             label("ExitHint", "Your opened missions and robot stay saved.", rect((0.5, 0), size=(560, 40), pos=(0, 100),
@@ -314,8 +319,8 @@ def main_menu():
                                                                       pivot=(0.5, 0)), 26, GOLD, "left"),
     ])
     version = label("Version", "v0.1", rect((0, 1), size=(200, 30), pos=(210, -38), pivot=(0, 1)), 18, MUTED, "left")
-    ui = canvas("MenuCanvas", [title_block, menu_panel, ad_icon, privacy_button, version, privacy_scroll,
-                               exit_dialog, notice])
+    ui = canvas("MenuCanvas", [title_block, menu_panel, ad_icon, privacy_button, version, exit_dialog, menu_front,
+                               privacy_scroll, notice])
     world = stage((-3.2, 3.4, -10.5), (8, 14, 0), sky=(2.0,)) + [
         robot("MenuRobot", ROBOT_COLOURS[0][1], (-4.2, 0, -1), yaw=200, look_at="Main Camera"),
         mesh("Pad", "cylinder", "#4a5063", (-4.2, 0.08, -1), (4.2, 0.08, 4.2)),

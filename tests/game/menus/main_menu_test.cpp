@@ -42,6 +42,23 @@ TEST(MainMenu, ExitThenNoRestoresTheMenuAndYesQuits) {
     EXPECT_EQ(world.sounds(), 4u);
 }
 
+// More games stays beside the exit dialog and takes presses there: its
+// link opens and the dialog stays up for the answer.
+TEST(MainMenu, MoreGamesTakesPressesBesideTheExitDialog) {
+    MenuWorld world("exit_more");
+    open_menu(world);
+    world.press("ExitButton");
+    ASSERT_TRUE(world.active("ExitDialog"));
+    auto& opened = world.engine().platform().opened_urls;
+    world.press("MoreGamesButton");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.back(), world.engine().scenes().build_settings().at("more_apps_link"));
+    EXPECT_EQ(world.events().back(), "More _");
+    EXPECT_TRUE(world.active("ExitDialog"));
+    world.press("NoButton");
+    EXPECT_FALSE(world.active("ExitDialog"));
+}
+
 TEST(MainMenu, PlayStartsTheClockAndGoesOnInBuildOrder) {
     MenuWorld world("play");
     open_menu(world);
