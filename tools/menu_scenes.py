@@ -411,7 +411,7 @@ def level_selection():
     buttons_row = obj("GroupButtons", [fill()], cards)
     scroll = obj("GroupScroll", [fill()], [buttons_row])
     ui = canvas("GroupCanvas", [obj("GroupBackground", [fill()], backdrop())] +
-                title_bar("SELECT MISSION", "Win the last level of a mission to open the next one.") + [
+                title_bar("SELECT MISSION", "Win level 9 to open Mission 2. Mission 3 is closed in this version.") + [
         scroll, back_button(s, "LevelSelection_HS.OnBtnBack")])
     controller = obj(s, [{"type": "LevelSelection_HS", "buttonSound": SOUND, "bg": "GroupBackground",
                           "scroll": "GroupScroll", "btns": "GroupButtons",
@@ -423,6 +423,9 @@ def level_selection():
 # ---- Level screens --------------------------------------------------------------------
 def level_screen(kind):
     s = "LevelScreen"
+    # What opens this screen's levels: each win opens the next level of
+    # missions 1 and 2; no win opens more of mission 3 than its first level.
+    subtitle = "Locked levels open one by one as you win."
     if kind == 1:
         count, first_number, title_text = 10, 1, "MISSION 1 \u2014 CITY PATROL"
         comp = {"type": "MissionOneSelection_HS", "loading": "Loading", "buttonSound": SOUND, "myslider": "LoadingSlider"}
@@ -441,6 +444,7 @@ def level_screen(kind):
             return click(s, "MissionTwoSelection_HS.SelectLevelMission2", 5 + i)
     else:
         count, first_number, title_text = 5, 11, "MISSION 3 \u2014 IRON HARBOUR"
+        subtitle = "Level 11 is open; the others are closed in this version."
         comp = {"type": "MissionThreeSelection", "loading": "Loading", "buttonSound": SOUND}
         back = "MissionThreeSelection.OnBtnBack"
 
@@ -460,7 +464,7 @@ def level_screen(kind):
                               [binding(i)], colour=["#c5542b", "#2f6fc7", "#2c9a7a"][kind - 1], size=64,
                               locked=True))
     comp["levelsContent"] = [b["name"] for b in buttons]
-    ui = canvas("LevelCanvas", backdrop() + title_bar(title_text, "Locked levels open one by one as you win.") + [
+    ui = canvas("LevelCanvas", backdrop() + title_bar(title_text, subtitle) + [
         obj("LevelButtons", [fill()], buttons),
         back_button(s, back),
         loading_display(slider_value=1.0 if kind == 3 else 0.0),

@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneLoader.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/extras/HorselevelSelection.h"
 #include "game/menus/GroupLevelScreen.h"
 #include "game/menus/LevelSelection_HS.h"
@@ -13,6 +14,7 @@
 #include "game/menus/MiniGameIndex.h"
 #include "game/menus/MissionThreeSelection.h"
 #include "game/menus/MissionTwoSelection_HS.h"
+#include "game/mission/GameDialogs.h"
 
 #include <optional>
 
@@ -84,6 +86,33 @@ TEST(SelectionScreens, BoundTheirCountWriteItBackAndUnlockThatManyButtons) {
         ish::SettingsStore reopened(world.data_dir() / "settings.db");
         EXPECT_EQ(reopened.get_int(c.key), c.bounded);
     }
+}
+
+// What the screens say opens missions and levels is what the wins do: wins
+// up to level 8 leave Mission 2 shut, a win at level 9 opens it, and no win,
+// not even at level 10 (the last of missions 1 and 2), opens Mission 3 or
+// more of it than its first level.
+TEST(SelectionScreens, TheScreensSayWhatOpensMissionsAndLevels) {
+    MenuWorld world("what_opens");
+    auto subtitle = [&] { return world.any("Subtitle").get_component<ish::Text>()->text; };
+    world.open("LevelSelection");
+    EXPECT_EQ(subtitle(), "Win level 9 to open Mission 2. Mission 3 is closed in this version.");
+    world.open("MissionOneLevels");
+    EXPECT_EQ(subtitle(), "Locked levels open one by one as you win.");
+    for (int k = 0; k <= 7; ++k) GameDialogs::apply_progression(world.store(), k);
+    world.open("MissionOneLevels");
+    EXPECT_EQ(world.unlocked(level_buttons(10)), 9) << "each win opened the next level";
+    world.open("LevelSelection");
+    EXPECT_EQ(world.unlocked(kGroupButtons), 1) << "after wins up to level 8";
+    GameDialogs::apply_progression(world.store(), 8);
+    world.open("LevelSelection");
+    EXPECT_EQ(world.unlocked(kGroupButtons), 2) << "after a win at level 9";
+    GameDialogs::apply_progression(world.store(), 9);
+    world.open("LevelSelection");
+    EXPECT_EQ(world.unlocked(kGroupButtons), 2) << "Mission 3 stays closed";
+    world.open("MissionThreeLevels");
+    EXPECT_EQ(world.unlocked(level_buttons(5)), 1);
+    EXPECT_EQ(subtitle(), "Level 11 is open; the others are closed in this version.");
 }
 
 TEST(SelectionScreens, TheUnlockPassStopsAtTheEndOfItsArray) {
