@@ -1,6 +1,7 @@
 #include "engine/analytics/Analytics.h"
 
 #include "engine/analytics/JsonLinesSink.h"
+#include "engine/platform/Threads.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -167,6 +168,8 @@ void Analytics::begin_frame(Engine& /*engine*/) {
         if (!data_dir_.empty() && std::filesystem::exists(queue_file(), ec)) start_delivery();
     }
     join_finished_checks();
+    // Without threads the delivery runs here, from the frame.
+    if (worker_) worker_->pump();
     write_posted_lines();
 }
 
@@ -214,7 +217,7 @@ void Analytics::check_dependencies(std::function<void(Readiness)> on_done) {
     const bool queue_on_disk = !queue_ || queue_->durable();
     join_finished_checks();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([folder = data_dir_, queue_on_disk, on_done = std::move(on_done), done] {
+    auto check = [folder = data_dir_, queue_on_disk, on_done = std::move(on_done), done] {
         Readiness result = Readiness::Available;
         if (!folder.empty()) {
             std::error_code ec;
@@ -228,8 +231,13 @@ void Analytics::check_dependencies(std::function<void(Readiness)> on_done) {
         }
         if (on_done) on_done(result);
         done->store(true, std::memory_order_release);
-    });
-    checks_.push_back(Check{std::move(thread), std::move(done)});
+    };
+    // Without threads the check is quick enough for the frame that asks.
+    if (!can_start_threads()) {
+        check();
+        return;
+    }
+    checks_.push_back(Check{std::thread(std::move(check)), std::move(done)});
 }
 
 void Analytics::post_line(std::string line) {

@@ -30,6 +30,11 @@
 // Start-up check: check_dependencies() runs on a worker thread and calls its
 // handler there with what it found.
 //
+// Where the platform has no threads (the browser build), both run on the
+// main thread: the queue is drained from begin_frame(), a batch to the
+// collector going out with the page's fetch and its answer taken at a later
+// frame, and the start-up check runs at once, inside the call.
+//
 // The engine's log belongs to the main thread: lines from the worker threads
 // (a sink that fails, the start-up check's handler) go through post_line()
 // and are written at the start of the next frame, or by

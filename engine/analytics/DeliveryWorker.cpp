@@ -1,5 +1,7 @@
 #include "engine/analytics/DeliveryWorker.h"
 
+#include "engine/platform/Threads.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -9,8 +11,8 @@ namespace ish {
 using Clock = std::chrono::steady_clock;
 
 DeliveryWorker::DeliveryWorker(EventQueue& queue, PostLine post_line, RetryTiming timing)
-    : queue_(queue), post_line_(std::move(post_line)), timing_(timing) {
-    thread_ = std::thread([this] { run(); });
+    : queue_(queue), post_line_(std::move(post_line)), timing_(timing), threaded_(can_start_threads()) {
+    if (threaded_) thread_ = std::thread([this] { run(); });
 }
 
 DeliveryWorker::~DeliveryWorker() { stop(); }
@@ -69,12 +71,47 @@ bool DeliveryWorker::drained_locked() {
     return true;
 }
 
+void DeliveryWorker::pump() {
+    if (threaded_ || finished_) return;
+    const auto now = Clock::now();
+    bool due = woken_;
+    for (const auto& s : slots_) {
+        if (queue_.pending(s->sink->cursor_name()) == 0) continue;
+        // A sink with a batch in flight is asked every pump; a paused one once its pause is over.
+        if (!s->failing || now >= s->retry_at) due = true;
+    }
+    if (!due) return;
+    woken_ = false;
+    const std::vector<std::shared_ptr<Slot>> slots = slots_;
+    serve_all(slots);
+}
+
 bool DeliveryWorker::wait_until_drained(std::chrono::milliseconds timeout) {
+    if (!threaded_) {
+        const auto end = Clock::now() + timeout;
+        do {
+            pump();
+            if (drained_locked()) return true;
+        } while (Clock::now() < end);
+        return false;
+    }
     std::unique_lock lock(mutex_);
     return idle_cv_.wait_for(lock, timeout, [&] { return drained_locked(); });
 }
 
 void DeliveryWorker::stop(std::chrono::milliseconds remote_grace) {
+    if (!threaded_) {
+        // Nothing may wait here (the browser's frame): the event file takes
+        // everything, and what a remote sink has not taken stays queued.
+        if (finished_) return;
+        stopping_ = true;
+        cancelled_ = true;
+        drain_for_shutdown(slots_, Clock::now());
+        for (const auto& s : slots_) {
+            if (!s->sink->local()) s->sink->cancel();
+        }
+        return;
+    }
     std::unique_lock lock(mutex_);
     if (!thread_.joinable()) return;
     stopping_ = true;
@@ -116,6 +153,7 @@ bool DeliveryWorker::serve(Slot& slot) {
     const std::vector<AnalyticsEvent> batch = queue_.after_cursor(name, batch_size);
     if (batch.empty()) return false;
     const DeliveryResult result = sink.deliver(batch);
+    if (result.pending) return false;  // asked again at the next pump
     if (result.delivered) {
         queue_.move_cursor(name, batch.back().seq);
         if (slot.failing) {
@@ -159,18 +197,7 @@ void DeliveryWorker::run() {
         const std::vector<std::shared_ptr<Slot>> slots = slots_;
         lock.unlock();
 
-        bool more = true;
-        while (more && !stopping_) {
-            more = false;
-            for (const auto& slot : slots) {
-                if (stopping_) break;
-                if (slot->failing && Clock::now() < slot->retry_at) continue;
-                if (serve(*slot)) more = true;
-            }
-        }
-        std::vector<std::string> names;
-        for (const auto& slot : slots) names.push_back(slot->sink->cursor_name());
-        queue_.prune(names);
+        serve_all(slots);
 
         lock.lock();
         busy_ = false;
@@ -182,6 +209,29 @@ void DeliveryWorker::run() {
     const std::vector<std::shared_ptr<Slot>> slots = slots_;
     const auto grace_end = grace_end_;
     lock.unlock();
+    drain_for_shutdown(slots, grace_end);
+    lock.lock();
+    busy_ = false;
+    finished_ = true;
+    idle_cv_.notify_all();
+}
+
+void DeliveryWorker::serve_all(const std::vector<std::shared_ptr<Slot>>& slots) {
+    bool more = true;
+    while (more && !stopping_) {
+        more = false;
+        for (const auto& slot : slots) {
+            if (stopping_) break;
+            if (slot->failing && Clock::now() < slot->retry_at) continue;
+            if (serve(*slot)) more = true;
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& slot : slots) names.push_back(slot->sink->cursor_name());
+    queue_.prune(names);
+}
+
+void DeliveryWorker::drain_for_shutdown(const std::vector<std::shared_ptr<Slot>>& slots, Clock::time_point grace_end) {
     std::vector<std::string> names;
     for (const auto& slot : slots) {
         names.push_back(slot->sink->cursor_name());
@@ -196,10 +246,7 @@ void DeliveryWorker::run() {
         }
     }
     queue_.prune(names);
-    lock.lock();
-    busy_ = false;
-    finished_ = true;
-    idle_cv_.notify_all();
+    if (!threaded_) finished_ = true;
 }
 
 }  // namespace ish

@@ -19,6 +19,12 @@
 //
 // Log lines are the main thread's: the worker hands its lines to `post_line`
 // (a thread-safe inbox the owner empties on the main thread).
+//
+// Where the platform has no threads (the browser build), there is no worker
+// thread: the owner calls pump() from every frame, which does on the main
+// thread what the thread would have done since the last frame. Sinks there
+// must not block: a remote one answers "in flight" and is asked again at the
+// next pump (EventSink.h).
 #include "engine/analytics/EventQueue.h"
 #include "engine/analytics/EventSink.h"
 
@@ -60,6 +66,10 @@ public:
 
     // New events are in the queue: deliver them now (sinks in a pause wait it out).
     void wake();
+    // Without a thread (threaded() false): delivers what is due, on the
+    // caller's thread. Does nothing where the thread does the work.
+    void pump();
+    [[nodiscard]] bool threaded() const { return threaded_; }
     // Waits until no sink has events waiting, or `timeout` passed; true when
     // everything was delivered. For tests and tools; the game never waits.
     bool wait_until_drained(std::chrono::milliseconds timeout);
@@ -76,6 +86,12 @@ private:
     };
 
     void run();
+    // The work of one wake-up: serves every sink that is due until none
+    // takes more, then prunes the queue.
+    void serve_all(const std::vector<std::shared_ptr<Slot>>& slots);
+    // The shutdown drain (see the top of this file), on whichever thread does the work.
+    void drain_for_shutdown(const std::vector<std::shared_ptr<Slot>>& slots,
+                            std::chrono::steady_clock::time_point grace_end);
     // Offers one batch to `slot`; true when it took one (more may wait).
     bool serve(Slot& slot);
     std::chrono::milliseconds next_pause(std::chrono::milliseconds previous);
@@ -95,6 +111,7 @@ private:
     std::chrono::steady_clock::time_point grace_end_{};
     bool finished_ = false;  // the thread has done its last work
     bool busy_ = false;
+    bool threaded_ = true;
     std::thread thread_;
 };
 

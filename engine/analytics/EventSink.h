@@ -18,9 +18,14 @@ namespace ish {
 struct DeliveryResult {
     bool delivered = false;
     std::string problem;  // why not (for one log line), when not delivered
+    // Neither yet: the batch is on its way and the sink answers for it when
+    // offered it again (a transport that cannot block, the browser's fetch).
+    // Not a refusal: no pause, no log line.
+    bool pending = false;
 
-    static DeliveryResult ok() { return {true, {}}; }
-    static DeliveryResult failed(std::string why) { return {false, std::move(why)}; }
+    static DeliveryResult ok() { return {true, {}, false}; }
+    static DeliveryResult failed(std::string why) { return {false, std::move(why), false}; }
+    static DeliveryResult in_flight() { return {false, {}, true}; }
 };
 
 class EventSink {

@@ -8,6 +8,10 @@
 // offer again after a pause. The ids let the collector drop a batch it sees
 // twice (its answer to the first try was lost).
 //
+// Desktop: one blocking POST per batch on the delivery worker's thread
+// (desktop/HttpPost.cpp). Browser: the page's fetch, started by one offer of
+// the batch and answered at a later one (web/HttpPost.cpp).
+//
 // The collector key, when one is set, goes in an "Authorization: Bearer"
 // header; it is never written to the log or to the queue.
 #include "engine/analytics/CollectorAddress.h"
@@ -41,6 +45,9 @@ public:
     DeliveryResult deliver(std::span<const AnalyticsEvent> events) override;
     void cancel() override;
 
+    // A request under way, for transports that cannot block (their own).
+    struct Request;
+
     // The request body for `events`.
     [[nodiscard]] static std::string body_for(std::span<const AnalyticsEvent> events);
 
@@ -51,6 +58,9 @@ private:
     std::mutex client_mutex_;
     httplib::Client* in_flight_ = nullptr;  // the client of the request under way
     bool cancelled_ = false;
+    // Where the transport cannot block (the browser's fetch), the request
+    // under way: deliver() starts it and answers "in flight" until it ends.
+    std::shared_ptr<Request> request_;
 };
 
 }  // namespace ish

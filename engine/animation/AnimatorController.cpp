@@ -88,7 +88,8 @@ private:
     }
 
     void check_keys(const Json& obj, const Ptr& at, std::initializer_list<const char*> allowed) const {
-        for (const auto& [key, value] : obj.items()) {
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();
             const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
             if (!known) fail(at / key, "unknown key \"" + key + "\"");
         }

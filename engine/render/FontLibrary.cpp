@@ -1,9 +1,9 @@
 #include "engine/render/FontLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FontMatch.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <system_error>
@@ -19,40 +19,6 @@ bool is_font_file(std::string_view name) {
         return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
     };
     return ends(".ttf") || ends(".otf") || ends(".TTF") || ends(".OTF");
-}
-
-// The file fontconfig picks for a family and style, and whether its face
-// really has that weight and slant (else SDL_ttf makes them up).
-std::string match_family(std::string_view family, bool bold, bool italic, bool& real_bold, bool& real_italic) {
-    real_bold = false;
-    real_italic = false;
-    std::string out;
-    if (FcInit() == FcFalse) return out;
-    FcPattern* pattern = FcPatternCreate();
-    const std::string name(family);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match != nullptr) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
-            out = reinterpret_cast<const char*>(file);
-        }
-        int weight = FC_WEIGHT_REGULAR;
-        int slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        real_bold = weight >= FC_WEIGHT_DEMIBOLD;
-        real_italic = slant != FC_SLANT_ROMAN;
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return out;
 }
 
 }  // namespace
@@ -83,7 +49,10 @@ const FontLibrary::Face& FontLibrary::face_for(std::string_view family, bool bol
         const std::filesystem::path p(name);
         face.file = (p.is_absolute() ? p : asset_dir_ / p).string();
     } else {
-        face.file = match_family(name, bold, italic, face.real_bold, face.real_italic);
+        const FontMatch match = match_font_family(name, bold, italic);
+        face.file = match.file;
+        face.real_bold = match.real_bold;
+        face.real_italic = match.real_italic;
         if (face.file.empty() && name == kDefaultFamily) face.file = kDefaultFile;
     }
     return files_.emplace(key, std::move(face)).first->second;

@@ -2,6 +2,7 @@
 // opened, and how they are opened (logged only when headless; otherwise
 // xdg-open started directly, with the address as its one argument).
 #include "engine/core/Log.h"
+#include "engine/platform/FloatChars.h"
 #include "engine/platform/Platform.h"
 #include "tests/support/TempDir.h"
 
@@ -13,6 +14,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -238,3 +242,80 @@ TEST(Platform, OpenUrlWithoutXdgOpenFailsWithALogLine) {
 }
 
 }  // namespace
+
+// The floating-point text conversion the web build's C++ library lacks, held
+// against this C++ library's own std::from_chars / std::to_chars: the same
+// value, the same end, the same error, for every format.
+TEST(FloatChars, ReadsAsTheStandardLibraryDoes) {
+    const std::vector<std::string> texts = {
+        "0", "-0", "1", "3.25", "-7.5e3", "1e5", "1E-5", ".5", "5.", "-.5e+2", "12abc", "1e", "1e+", "1.5e-x",
+        "  1", "+1", "-", ".", "e5", "", "inf", "-Infinity", "infinit", "nan", "NaN(abc_1)", "nan(", "0x1p3",
+        "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308", "123456789012345678901234567890",
+        "0.1000000000000000055511151231257827", "1p3", "ff.8p-1", "1.0e0000000000000000010"};
+    const std::chars_format formats[] = {std::chars_format::general, std::chars_format::fixed,
+                                         std::chars_format::scientific, std::chars_format::hex};
+    for (const std::string& text : texts) {
+        for (const std::chars_format fmt : formats) {
+            SCOPED_TRACE("\"" + text + "\" format " + std::to_string(static_cast<int>(fmt)));
+            const char* first = text.data();
+            const char* last = first + text.size();
+            double want = -99.0;
+            double got = -99.0;
+            const auto w = std::from_chars(first, last, want, fmt);
+            const auto g = ish::float_from_chars(first, last, got, fmt);
+            EXPECT_EQ(g.ec, w.ec);
+            EXPECT_EQ(g.ptr - first, w.ptr - first);
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got));
+            } else {
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(std::signbit(got), std::signbit(want));
+            }
+            float want_f = -99.0f;
+            float got_f = -99.0f;
+            const auto wf = std::from_chars(first, last, want_f, fmt);
+            const auto gf = ish::float_from_chars(first, last, got_f, fmt);
+            EXPECT_EQ(gf.ec, wf.ec);
+            EXPECT_EQ(gf.ptr - first, wf.ptr - first);
+            if (!std::isnan(want_f)) {
+                EXPECT_EQ(got_f, want_f);
+            }
+        }
+    }
+}
+
+TEST(FloatChars, WritesTheShortestTextThatReadsBack) {
+    const std::vector<double> values = {0.0, -0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 100.0, 1e10, 1.5e-7, 123456.789,
+                                        1e21, 1e22, 5e-324, std::numeric_limits<double>::max(), 0.0001, 0.00001,
+                                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const double v : values) {
+        for (const int mode : {-1, 0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(v) + " mode " + std::to_string(mode));
+            char want[512];
+            char got[512];
+            std::to_chars_result w{};
+            std::to_chars_result g{};
+            if (mode < 0) {
+                w = std::to_chars(want, want + sizeof want, v);
+                g = ish::float_to_chars(got, got + sizeof got, v);
+            } else {
+                const std::chars_format fmt = mode == 0   ? std::chars_format::fixed
+                                              : mode == 1 ? std::chars_format::scientific
+                                                          : std::chars_format::general;
+                w = std::to_chars(want, want + sizeof want, v, fmt, 6);
+                g = ish::float_to_chars(got, got + sizeof got, v, fmt, 6);
+            }
+            ASSERT_EQ(g.ec, w.ec);
+            EXPECT_EQ(std::string(got, g.ptr), std::string(want, w.ptr));
+        }
+        char small[3];
+        EXPECT_EQ(ish::float_to_chars(small, small + sizeof small, v).ec,
+                  std::to_chars(small, small + sizeof small, v).ec);
+    }
+    const float f = 0.1f;
+    char want[64];
+    char got[64];
+    const auto w = std::to_chars(want, want + sizeof want, f);
+    const auto g = ish::float_to_chars(got, got + sizeof got, f);
+    EXPECT_EQ(std::string(got, g.ptr), std::string(want, w.ptr));
+}
