@@ -18,6 +18,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/FrameClock.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSettings.h"
 #include "game/mission/GlobalScripts.h"
@@ -108,12 +109,20 @@ int exit_code_for(RunEnd end) {
 
 // One run of the program, in the order of its steps: each step prepares
 // what the next one needs, or says the exit code the program ends with.
-class Launch {
+//
+// A windowed run goes on the platform's frame clock (FrameClock.h): on the
+// desktop it has ended when play() returns; in the browser play() returns
+// at once and the page's frames go on, so the launch lives on the heap and
+// keeps itself alive until its last frame, which finishes the run and ends
+// the program with its exit code.
+class Launch : public std::enable_shared_from_this<Launch> {
 public:
     Launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const std::atomic<bool>* interrupt)
         : args_(args), out_(out), err_(err), interrupt_(interrupt) {}
 
+    // The exit code, or App::kStillRunning when the run goes on after this
+    // returns (a browser's frames).
     int run() {
         if (Exit e = read_command_line()) return *e;
         if (Exit e = read_script()) return *e;
@@ -126,7 +135,7 @@ public:
         if (Exit e = open_log()) return *e;
         if (Exit e = start_engine()) return *e;
         load_first_scene();
-        if (end_ == RunEnd::Running) play();
+        if (end_ == RunEnd::Running && !play()) return App::kStillRunning;
         return finish();
     }
 
@@ -297,19 +306,51 @@ private:
         }
     }
 
-    // The run itself, until it ends: frames in a window, or fixed steps
-    // (headless, or driven by a script in a window or not).
-    void play() {
+    // The run itself: frames in a window, or fixed steps (headless, or
+    // driven by a script in a window or not). True when it has ended; false
+    // when its frames go on by the platform's clock after this returns.
+    bool play() {
         const RunLimits limits{o_.frames, o_.seconds, interrupt_};
         if (!o_.script && !o_.headless) {
             const WindowOptions window{.width = o_.width, .height = o_.height, .fullscreen = o_.fullscreen};
+            auto loop = std::make_shared<WindowedLoop>(*engine_, window, limits);
             try {
-                end_ = WindowedLoop(*engine_, window, limits).run(message_);
+                if (!loop->open(message_)) {
+                    end_ = loop->end_reason();
+                    return true;
+                }
             } catch (const std::exception& e) {
                 message_ = stopped(e);
                 end_ = RunEnd::Error;
+                return true;
             }
-            return;
+            auto self = shared_from_this();
+            auto frame = [self, loop] {
+                try {
+                    return loop->step_frame();
+                } catch (const std::exception& e) {
+                    self->message_ = stopped(e);
+                    self->end_ = RunEnd::Error;
+                    return false;
+                }
+            };
+            // Whether drive_frames is still under way: when its loop ends
+            // later (the browser), the last frame finishes the run itself.
+            auto in_call = std::make_shared<bool>(true);
+            auto done = [self, loop, in_call] {
+                if (self->end_ == RunEnd::Running) self->end_ = loop->end_reason();
+                if (*in_call) return;
+                int code = kExitBroken;
+                try {
+                    code = self->finish();
+                } catch (const std::exception& e) {
+                    self->err_ << "ironshift: " << e.what() << "\n";
+                }
+                end_program(code);
+            };
+            const bool ended = drive_frames(frame, done);
+            *in_call = false;
+            return ended;
         }
         FixedStepLoop loop(*engine_, o_.dt, limits);
         ScriptRunner runner(*engine_, loop);
@@ -326,6 +367,7 @@ private:
         }
         probes_ = runner.probes();
         end_ = loop.end_reason();
+        return true;
     }
 
     [[nodiscard]] static std::string stopped(const std::exception& e) {
@@ -371,7 +413,7 @@ private:
         return code;
     }
 
-    const std::vector<std::string>& args_;
+    const std::vector<std::string> args_;  // a copy: the run may outlive the caller's
     std::ostream& out_;
     std::ostream& err_;
     const std::atomic<bool>* interrupt_;
@@ -396,7 +438,7 @@ private:
 int App::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const std::atomic<bool>* interrupt) {
     try {
-        return Launch(args, out, err, interrupt).run();
+        return std::make_shared<Launch>(args, out, err, interrupt)->run();
     } catch (const std::exception& e) {
         err << "ironshift: " << e.what() << "\n";
     } catch (...) {

@@ -27,8 +27,13 @@ public:
     // Runs the program with `args` (without the program's name); the report
     // for "-" goes to `out`, messages go to `err`. `interrupt`, when given,
     // ends a run between frames once it is set. Never throws.
+    //
+    // In the browser a windowed run goes on after this returns (the page's
+    // frames drive it): it then returns kStillRunning, and the run's last
+    // frame ends the program with the exit code.
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::atomic<bool>* interrupt = nullptr);
+    static constexpr int kStillRunning = -1;
 
     // The asset folder when --assets is not given: the first of
     // asset_dir_candidates() that holds a build.json.

@@ -72,6 +72,9 @@ set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 # Exceptions are part of the engine's rules (a missing reference stops one
 # callback); emscripten turns them off unless asked.
 add_compile_options(-fexceptions)
+# The coroutine stand-in (web/include/coroutine) is the toolchain's
+# experimental one by design; its deprecation notice says nothing about ours.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # The program for the browser (and node): ironshift.js with its .wasm and the
@@ -84,11 +87,15 @@ function(ish_web_program target)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX ".js")
   set(page ${PROJECT_SOURCE_DIR}/app/web)
+  # What the page may ask the running game (its report).
+  target_sources(${target} PRIVATE ${page}/WebReport.cpp)
+  target_link_libraries(${target} PRIVATE ish_app)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web,node -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','callMain','UTF8ToString','stringToUTF8','lengthBytesUTF8','allocateUTF8']"
+    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     # SDL's audio calls these runtime helpers (a file: their names hold '$').
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/runtime-functions.json
     -lidbfs.js -lnodefs.js

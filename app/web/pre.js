@@ -27,7 +27,6 @@ Module['preRun'].push(function () {
       if (again) { again = false; sync(); }
     });
   }
-  Module['ishSaveNow'] = sync;
   Module['ishSaveIsIdle'] = function () { return !syncing && !dirty && !again; };
   // Every change under /save marks it for the end of the frame.
   function under(path) { return typeof path === 'string' && (path === root || path.indexOf(root + '/') === 0); }
@@ -47,9 +46,16 @@ Module['preRun'].push(function () {
   watch('rmdir', function (path) { return path; });
   watch('mkdir', function (path) { return path; });
   watch('close', function (stream) { return stream && stream.path; });
-  Module['postMainLoop'] = function () { if (dirty) sync(); };
-  Module['ishAfterWrite'] = function () { if (dirty) sync(); };
-  function onHide() { if (dirty || syncing) sync(); else sync(); }
+  // After every frame: what the frame wrote goes to IndexedDB (batched per
+  // frame), and the page counts the frame.
+  Module['postMainLoop'] = function () {
+    if (dirty) sync();
+    if (typeof window.ishAfterFrame === 'function') window.ishAfterFrame();
+  };
+  // Also when the game's run ends (quit) and when the page is hidden or
+  // left: a phone may kill a hidden page without another frame.
+  Module['ishSaveNow'] = sync;
+  function onHide() { sync(); }
   document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') onHide(); });
   window.addEventListener('pagehide', onHide);
 

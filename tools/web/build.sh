@@ -16,9 +16,10 @@ prefix=$("$here/deps.sh")
 
 # A build folder configured for another prefix (the recipe changed) is
 # configured again.
+mkdir -p "$build"
 if [ ! -f "$build/build.ninja" ] || ! grep -q "^ISH_WEB_DEPS:PATH=$prefix\$" "$build/CMakeCache.txt" 2>/dev/null; then
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DISH_WEB_DEPS="$prefix" \
-    -DISH_BUILD_TESTS=OFF -DISH_BUILD_BENCH=OFF > "$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
+    -DISH_BUILD_TESTS=OFF -DISH_BUILD_BENCH=OFF > "$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; exit 1; }
 fi
 cmake --build "$build" --target ironshift ironshift_web
