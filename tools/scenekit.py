@@ -1,6 +1,7 @@
 """Building blocks for the game's generated scenes: the shared look, objects,
 UI elements and meshes as plain dicts in scene-file form, and the writer that
-puts generated scenes into assets/scenes/ in the asset layout (asset_json.py).
+puts generated scenes and prefabs into assets/ in the asset layout
+(asset_json.py).
 
 A generator script defines one function a scene returning {"objects": [...]},
 and calls `write_scenes` with them; see menu_scenes.py. Every dict key order
@@ -13,6 +14,7 @@ import asset_json
 
 ROOT = asset_json.ROOT
 SCENES = os.path.join(ROOT, "assets", "scenes")
+PREFABS = os.path.join(ROOT, "assets", "prefabs")
 
 # ---- Palette ----------------------------------------------------------------
 INK = "#0e1320"          # darkest panels
@@ -156,17 +158,17 @@ def group(name, position=(0, 0, 0), rotation=None, components=None, children=Non
 
 
 # ---- Writing -------------------------------------------------------------------
-def write_scenes(builders, argv, script):
-    """Writes each scene of `builders` (scene name -> function returning the
-    scene) to assets/scenes/NAME.json; with "--check" in `argv` writes
-    nothing and returns 1 when a file differs from what its function gives,
-    naming the file and its first differing line. `script` names the
-    generator in that message."""
+def write_files(builders, folder, argv, script):
+    """Writes each file of `builders` (file name without ".json" -> function
+    returning its document) to `folder` in the asset layout; with "--check"
+    in `argv` writes nothing and returns 1 when a file differs from what its
+    function gives, naming the file and its first differing line. `script`
+    names the generator in that message."""
     check = "--check" in argv
     stale = []
     for name, build in builders.items():
         data = asset_json.dumps(build())
-        path = os.path.join(SCENES, name + ".json")
+        path = os.path.join(folder, name + ".json")
         if check:
             try:
                 with open(path, encoding="utf-8") as f:
@@ -180,8 +182,13 @@ def write_scenes(builders, argv, script):
         with open(path, "w", encoding="utf-8") as f:
             f.write(data)
     if stale:
-        print("scenes differ from %s (edit the generator and run it, not the scene):" % script, file=sys.stderr)
+        print("files differ from %s (edit the generator and run it, not the file):" % script, file=sys.stderr)
         for s in stale:
             print("  " + s, file=sys.stderr)
         return 1
     return 0
+
+
+def write_scenes(builders, argv, script):
+    """write_files() into assets/scenes/."""
+    return write_files(builders, SCENES, argv, script)
