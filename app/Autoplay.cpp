@@ -159,15 +159,20 @@ float clear_ahead(Engine& engine, const SceneObject& form, float heading, float 
 
 // The heading to walk toward the wanted one: straight on when the way is
 // clear, else the nearest turn either side that is, so the form goes round
-// a building instead of pressing into it.
-float way_round(Engine& engine, const SceneObject& form, float wanted, float distance) {
+// a building instead of pressing into it. Of two turns as near, the side it
+// went round last time wins (`side`, updated), so a form facing a wall does
+// not swing from one side to the other and stay where it is.
+float way_round(Engine& engine, const SceneObject& form, float wanted, float distance, float& side) {
     constexpr float kLookAhead = 10.0f;
     const float reach = std::min(distance, kLookAhead);
     if (clear_ahead(engine, form, wanted, reach) >= reach) return wanted;
     for (float offset = 15.0f; offset <= 150.0f; offset += 15.0f) {
-        for (float side : {1.0f, -1.0f}) {
-            const float heading = wanted + side * offset;
-            if (clear_ahead(engine, form, heading, kLookAhead) >= kLookAhead) return wrap_degrees(heading);
+        for (float way : {side, -side}) {
+            const float heading = wanted + way * offset;
+            if (clear_ahead(engine, form, heading, kLookAhead) >= kLookAhead) {
+                side = way;
+                return wrap_degrees(heading);
+            }
         }
     }
     return wanted;
@@ -563,7 +568,7 @@ void Autoplay::drive(Engine& engine) {
     // Out of sight the form walks on (round what hides the target) until it
     // sees it; in sight it turns to aim.
     const bool approach = !flying_ && (distance > stand_off || !seen);
-    const float error = approach ? wrap_degrees(way_round(engine, *form, wanted, distance) - heading) : aim_error;
+    const float error = approach ? wrap_degrees(way_round(engine, *form, wanted, distance, detour_side_) - heading) : aim_error;
 
     glm::vec2 stick{std::clamp(error / kTurnFull, -1.0f, 1.0f), 0.0f};
     if (std::abs(error) > 0.5f && std::abs(stick.x) < kMinTurn) stick.x = std::copysign(kMinTurn, error);
@@ -577,10 +582,10 @@ void Autoplay::drive(Engine& engine) {
     }
 
     if (trace_ && engine.frame() % 30 == 0) {
-        std::fprintf(stderr, "t=%.1f form=%s at=(%.1f %.1f %.1f) target=%s at=(%.1f %.1f %.1f) dist=%.1f err=%.1f stick=(%.2f %.2f) joy=%d fly=%d seen=%d up=%.2f\n",
+        std::fprintf(stderr, "t=%.1f form=%s at=(%.1f %.1f %.1f) target=%s at=(%.1f %.1f %.1f) dist=%.1f err=%.1f stick=(%.2f %.2f) joy=%d fly=%d seen=%d up=%.2f heading=%.1f\n",
                      now, form->name.c_str(), at.x, at.y, at.z, target->name.c_str(), target->transform().position().x,
                      target->transform().position().y, target->transform().position().z, distance, error, stick.x,
-                     stick.y, joystick != nullptr, flying_, seen, form->transform().up().y);
+                     stick.y, joystick != nullptr, flying_, seen, form->transform().up().y, heading);
     }
 
     // Lined up: the target's half width seen from here, at least kAimCone.

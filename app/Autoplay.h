@@ -126,6 +126,7 @@ private:
     double retarget_at_ = 0.0;
     Ref<SceneObject> engaged_;      // the target fired at since engaged_since_
     double engaged_since_ = 0.0;      // game time the nearest target is looked for again
+    float detour_side_ = 1.0f;        // the side it went round a building last (+1 or -1)
     double next_rocket_ = 0.0;      // game time of the next rocket allowed
     double next_gun_ = 0.0;
     double next_idle_shot_ = 0.0;   // a shot with no target in sight, to have the level judged

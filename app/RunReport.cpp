@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include "app/CameraWatch.h"
 #include "engine/ads/AdService.h"
 #include "engine/ads/HouseAds.h"
 #include "engine/analytics/Analytics.h"
@@ -75,6 +76,7 @@ RunReport::Json RunReport::build(Engine& engine, const Json& probes) {
     for (std::size_t i = skip; i < recent.size(); ++i) log.push_back(recent[i]);
     r["log"] = std::move(log);
 
+    r["camera"] = engine.get<CameraWatch>() != nullptr ? engine.get<CameraWatch>()->report() : Json::object();
     r["probes"] = probes.is_array() ? probes : Json::array();
     r["opened_urls"] = engine.platform().opened_urls;
     r["seed"] = engine.config().seed;

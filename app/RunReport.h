@@ -20,6 +20,8 @@
 //                          ("filled", "no fill", or the frequency cap that
 //                          held an interstitial back); the last 2000 of each
 //   log                    this run's diagnostic lines, in order, the last 2000 at most
+//   camera                 what the player saw of the form they drove (CameraWatch.h):
+//                          {"frames", "blocked_frames", "form_in_wall_frames", "examples"}
 //   probes                 the script's probe snapshots, in order
 //   opened_urls            web pages the game asked to open
 //   seed, end, exit_code   how the run was set up and how it ended;

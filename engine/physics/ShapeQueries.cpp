@@ -67,7 +67,7 @@ struct CastCallback final : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
-std::optional<RayHit> cast(btDiscreteDynamicsWorld& world, const btConvexShape& shape, const btTransform& start,
+std::optional<RayHit> cast(btCollisionWorld& world, const btConvexShape& shape, const btTransform& start,
                            const glm::vec3& motion, const QueryFilter& filter) {
     const float length = glm::length(motion);
     if (!(length > 1e-6f) || !std::isfinite(length)) return std::nullopt;
@@ -120,7 +120,17 @@ std::vector<Penetration> PhysicsWorld::penetrations(const Collider& collider, co
     sync();
     physics_detail::QueryShape q = physics_detail::query_shape(collider);
     q.pose.setOrigin(q.pose.getOrigin() + to_bt(offset));
+    return physics_detail::shape_penetrations(*state_, q, filter, min_depth);
+}
 
+namespace physics_detail {
+
+std::optional<RayHit> cast_shape(WorldState& w, const QueryShape& q, const glm::vec3& motion, const QueryFilter& filter) {
+    return cast(w.world, *static_cast<const btConvexShape*>(q.shape.get()), q.pose, motion, filter);
+}
+
+std::vector<Penetration> shape_penetrations(WorldState& w, const QueryShape& q, const QueryFilter& filter,
+                                            float min_depth) {
     struct Callback final : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* probe = nullptr;
         const QueryFilter* filter = nullptr;
@@ -156,8 +166,10 @@ std::vector<Penetration> PhysicsWorld::penetrations(const Collider& collider, co
     cb.probe = &probe;
     cb.filter = &filter;
     cb.min_depth = min_depth;
-    state_->world.contactTest(&probe, cb);
+    w.world.contactTest(&probe, cb);
     return std::move(cb.out);
 }
+
+}  // namespace physics_detail
 
 }  // namespace ish

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapePart.h"
 #include "engine/physics/detail/WorldState.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ ISH_REGISTER_TYPE(SolidMotion) {
     t.field("skin", &SolidMotion::skin);
     t.field("slop", &SolidMotion::slop);
     t.field("max_sweep", &SolidMotion::max_sweep);
+    t.field("size", &SolidMotion::size);
+    t.field("center", &SolidMotion::center);
 }
 
 namespace {
@@ -31,11 +34,29 @@ Collider* SolidMotion::collider() const {
 
 bool SolidMotion::settle(PhysicsWorld& world) {
     Collider* c = collider();
-    Transform& t = transform();
-    if (c == nullptr) {
+    const bool own_box = size.x > 0.0f && size.y > 0.0f && size.z > 0.0f;
+    if (c == nullptr && !own_box) {
         has_settled_ = false;
         return false;
     }
+    world.sync();
+    physics_detail::WorldState& state = world.state();
+    Transform& t = transform();
+    // The shape as the object stands now, shifted by `offset`.
+    const auto shape = [&](const glm::vec3& offset) {
+        physics_detail::QueryShape q;
+        if (own_box) {
+            ShapePart box;
+            box.kind = ShapeKind::Box;
+            box.center = center;
+            box.half_extents = size * 0.5f;
+            q = physics_detail::query_shape(box, t);
+        } else {
+            q = physics_detail::query_shape(*c);
+        }
+        q.pose.setOrigin(q.pose.getOrigin() + physics_detail::to_bt(offset));
+        return q;
+    };
     QueryFilter walls;
     walls.static_only = true;
     walls.ignore = &object();
@@ -50,7 +71,7 @@ bool SolidMotion::settle(PhysicsWorld& world) {
         at = settled_;
         glm::vec3 remaining = move;
         for (int i = 0; i < kSlides && glm::length(remaining) > kTiny; ++i) {
-            const std::optional<RayHit> hit = world.collider_cast(*c, remaining, walls, at - wanted);
+            const std::optional<RayHit> hit = physics_detail::cast_shape(state, shape(at - wanted), remaining, walls);
             if (!hit) {
                 at += remaining;
                 break;
@@ -68,7 +89,8 @@ bool SolidMotion::settle(PhysicsWorld& world) {
     if (at != wanted) t.set_position(at);
 
     for (int i = 0; i < kPushes; ++i) {
-        const std::vector<Penetration> overlaps = world.penetrations(*c, walls, slop);
+        const std::vector<Penetration> overlaps =
+            physics_detail::shape_penetrations(state, shape(glm::vec3(0.0f)), walls, slop);
         if (overlaps.empty()) break;
         const auto deepest = std::max_element(overlaps.begin(), overlaps.end(),
                                               [](const Penetration& a, const Penetration& b) { return a.depth < b.depth; });

@@ -129,6 +129,27 @@ TEST(AutoplayLevels, WinsTwoLevelsAndSaysSoLineByLine) {
     EXPECT_EQ(r.saved.at("Tank1"), 3);
 }
 
+// What the player sees of the form while the bot fights a long level in
+// each city: never a wall between the camera and the form, never the form in
+// a wall, in any counted frame (the report's "camera" object).
+TEST(AutoplayLevels, TheCameraAlwaysSeesTheFormAndTheFormStaysOutOfWalls) {
+    for (const auto& [scene, level] : {std::pair{"The City 1", "9"}, std::pair{"The City 3", "10"}}) {
+        SCOPED_TRACE(scene);
+        TempDir dir;
+        const std::filesystem::path report = dir.path() / "report.json";
+        const BotRun r = run_bot(dir.path() / "data", {"--scene", scene, "--level", level, "--seed", "3",
+                                                       "--autoplay-levels", "1", "--seconds", "600", "--report",
+                                                       report.string()});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(": won in "), std::string::npos) << r.out;
+        std::ifstream in(report);
+        const nlohmann::json camera = nlohmann::json::parse(in).at("camera");
+        EXPECT_GT(camera.at("frames").get<int>(), 300) << "the follow camera was watched";
+        EXPECT_EQ(camera.at("blocked_frames").get<int>(), 0) << camera.dump(1);
+        EXPECT_EQ(camera.at("form_in_wall_frames").get<int>(), 0) << camera.dump(1);
+    }
+}
+
 TEST(AutoplayAdverts, ClosesFullScreenAdvertsAsAPlayerDoesAndWinsTwoLevels) {
     // A first run meets no interstitial in its first minutes; a returning
     // player meets the robot selection's, which the bot waits out and closes.

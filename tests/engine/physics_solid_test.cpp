@@ -252,6 +252,22 @@ TEST_F(SolidTest, AMovingBodyIsNoWallAndARigidFormIsKeptOutToo) {
     EXPECT_NEAR(w.z, 2.0f, 0.6f);  // the wall may turn it a little
 }
 
+TEST_F(SolidTest, ABoxOfItsOwnKeepsClearWhatTheColliderDoesNotCover) {
+    city();
+    // A body 2 across under a rotor 8 across: the rotor's box stops it.
+    SceneObject& f = flyer({0, 5, 0});
+    auto& solid = *f.get_component<SolidMotion>();
+    solid.size = {8, 1, 8};
+    solid.center = {0, 1.5f, 0};
+    frames(1);
+    push(f, {0.5f, 0, 0}, 40);
+    EXPECT_NEAR(f.transform().position().x, 5.98f, 0.05f);
+    // Scaled with its object.
+    f.transform().set_local_scale(glm::vec3(0.5f));
+    push(f, {0.5f, 0, 0}, 40);
+    EXPECT_NEAR(f.transform().position().x, 7.98f, 0.05f);
+}
+
 TEST_F(SolidTest, AfterBeingInactiveTheFirstSettleOnlyPushesOut) {
     city();
     SceneObject& f = flyer({0, 5, 0});

@@ -116,9 +116,9 @@ bool alive(const Collider* c) {
 
 }  // namespace
 
-QueryShape query_shape(const Collider& c) {
-    const ShapePart part = c.shape_part();
-    const Transform& t = c.transform();
+QueryShape query_shape(const Collider& c) { return query_shape(c.shape_part(), c.transform()); }
+
+QueryShape query_shape(const ShapePart& part, const Transform& t) {
     QueryShape out;
     out.shape = make_shape(part, t.lossy_scale()).shape;
     out.pose = btTransform(to_bt(glm::normalize(t.rotation() * part.rotation)), to_bt(t.transform_point(part.center)));

@@ -15,6 +15,8 @@
 // notifications.
 #include "engine/core/Contact.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapePart.h"
 #include "engine/physics/detail/Body.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -154,6 +156,13 @@ struct QueryShape {
     btTransform pose = btTransform::getIdentity();
 };
 [[nodiscard]] QueryShape query_shape(const Collider& c);
+// The same for a part placed by `placed_by` (its world scale and pose).
+[[nodiscard]] QueryShape query_shape(const ShapePart& part, const Transform& placed_by);
+// The casts and overlap tests of PhysicsWorld, for a shape of the caller's own.
+[[nodiscard]] std::optional<RayHit> cast_shape(WorldState& w, const QueryShape& q, const glm::vec3& motion,
+                                               const QueryFilter& filter);
+[[nodiscard]] std::vector<Penetration> shape_penetrations(WorldState& w, const QueryShape& q,
+                                                          const QueryFilter& filter, float min_depth);
 
 // The world state of the running engine, or nullptr (no engine, or no physics).
 WorldState* current_state();

@@ -43,7 +43,15 @@ protected:
         ish::SceneObject& form = current();
         EXPECT_EQ(&form, controller().players[static_cast<std::size_t>(row.slot)].get());
         EXPECT_TRUE(form.active_in_hierarchy());
-        expect_vec(form.transform().position(), saved_position + glm::vec3(0, row.lift, 0), 1e-3f, "position");
+        // In its place; a ground form whose collider reaches lower than the
+        // replaced form's is lifted clear of the ground (never by more than
+        // resting on it takes).
+        const glm::vec3 want = saved_position + glm::vec3(0, row.lift, 0);
+        const glm::vec3 got = form.transform().position();
+        EXPECT_NEAR(got.x, want.x, 1e-3f) << "position x";
+        EXPECT_NEAR(got.z, want.z, 1e-3f) << "position z";
+        EXPECT_GE(got.y, want.y - 1e-3f) << "position y";
+        EXPECT_LE(got.y, want.y + 0.15f) << "position y";
         EXPECT_NEAR(angle_between(form.transform().euler_angles().y, saved_yaw), 0.0f, 0.01f) << "heading";
         EXPECT_EQ(camera().target.get(), &object(row.camera_target));
         EXPECT_FLOAT_EQ(camera().distance, row.distance);
