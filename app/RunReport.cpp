@@ -7,14 +7,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/files/ReplaceFile.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/mission/GlobalScripts.h"
 
-#include <fstream>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace ish {
 
@@ -88,30 +85,7 @@ std::string RunReport::text(const Json& report) {
 }
 
 bool RunReport::write_file(const Json& report, const std::filesystem::path& file, std::string& error) {
-    const std::filesystem::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot create " + temp.string();
-            return false;
-        }
-        out << text(report);
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp.string();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot replace " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return replace_file(file, text(report), error);
 }
 
 }  // namespace ish

@@ -57,8 +57,10 @@ public:
 
     // The report as text (two-space indent; text that is not UTF-8 is replaced, never an error).
     [[nodiscard]] static std::string text(const Json& report);
-    // Writes the report to `file` through a temporary file renamed over it,
-    // so a reader never sees half a report. False with `error` set on failure.
+    // Writes the report to `file` in one step (ReplaceFile.h: an exclusive
+    // temporary file renamed over it), so a reader never sees half a report
+    // and no planted link redirects it. The folder must exist. False with
+    // `error` set on failure.
     [[nodiscard]] static bool write_file(const Json& report, const std::filesystem::path& file, std::string& error);
 };
 

@@ -1,16 +1,21 @@
 #include "app/Settings.h"
 
+#include "engine/files/JsonFile.h"
+#include "engine/files/Printable.h"
+#include "engine/files/ReplaceFile.h"
 #include "engine/input/KeyNames.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace ish {
 namespace {
+
+// The player's settings are a few hundred bytes; the cap stops a link to a
+// device or a runaway file from being read into memory.
+const JsonLimits kFileLimits = JsonLimits::player_file();
 
 // Keys a player reaches without looking; the joystick kit already takes
 // W/A/S/D and the arrows for the stick, the vehicle panels space for the
@@ -38,21 +43,6 @@ const std::vector<KeyAction>& action_table() {
     return table;
 }
 
-// Where a byte offset of `text` lies, as "line L, column C".
-std::string place_of(const std::string& text, std::size_t offset) {
-    int line = 1;
-    int column = 1;
-    for (std::size_t i = 0; i < text.size() && i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return fmt::format("line {}, column {}", line, column);
-}
-
 }  // namespace
 
 std::span<const KeyAction> Settings::actions() { return action_table(); }
@@ -75,25 +65,16 @@ Settings SettingsFile::load(std::vector<std::string>& problems) {
     Settings s;
     kept_ = nlohmann::ordered_json::object();
     damaged_ = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return s;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        problems.push_back(fmt::format("{}: cannot be read; the default settings apply", file_.string()));
-        return s;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    const std::string name = file_.string();
-
+    const std::string name = printable(file_.string());
     nlohmann::ordered_json json;
     try {
-        json = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        damaged_ = true;
-        problems.push_back(fmt::format("{}: {}: not valid JSON ({}); the default settings apply", name,
-                                       place_of(text, e.byte > 0 ? e.byte - 1 : 0), e.what()));
+        json = JsonFile::read_ordered(file_, kFileLimits);
+    } catch (const JsonFileError& e) {
+        if (e.missing()) return s;
+        // A file that is there but not settings is kept aside before a new
+        // one is written; a folder or a device in its place is left alone.
+        damaged_ = e.kind() == JsonFileError::Kind::damaged;
+        problems.push_back(fmt::format("{}; the default settings apply", e.what()));
         return s;
     }
     if (!json.is_object()) {
@@ -108,7 +89,7 @@ Settings SettingsFile::load(std::vector<std::string>& problems) {
         const auto& v = json[field];
         if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0 || v.get<double>() > 1.0) {
             problems.push_back(fmt::format("{}: \"{}\": {} is not a volume from 0 to 1; {} is used", name, field,
-                                           v.dump(), out));
+                                           printable(v.dump(), 40), out));
             return;
         }
         out = v.get<float>();
@@ -121,7 +102,7 @@ Settings SettingsFile::load(std::vector<std::string>& problems) {
             s.fullscreen = json["fullscreen"].get<bool>();
         } else {
             problems.push_back(fmt::format("{}: \"fullscreen\": {} is not true or false; false is used", name,
-                                           json["fullscreen"].dump()));
+                                           printable(json["fullscreen"].dump(), 40)));
         }
     }
 
@@ -137,7 +118,8 @@ Settings SettingsFile::load(std::vector<std::string>& problems) {
                     v.get<int64_t>() > Settings::kMaxWindow) {
                     problems.push_back(fmt::format("{}: \"window\".\"{}\": {} is not a whole number of pixels from {} "
                                                    "to {}; {} is used",
-                                                   name, field, v.dump(), Settings::kMinWindow, Settings::kMaxWindow,
+                                                   name, field, printable(v.dump(), 40), Settings::kMinWindow,
+                                                   Settings::kMaxWindow,
                                                    *out));
                     continue;
                 }
@@ -156,12 +138,12 @@ Settings SettingsFile::load(std::vector<std::string>& problems) {
         }
         for (const auto& [action, value] : table.items()) {
             if (Settings::find_action(action) == nullptr) {
-                problems.push_back(fmt::format("{}: \"{}\".\"{}\": no such action; it is ignored", name, field, action));
+                problems.push_back(fmt::format("{}: \"{}\".{}: no such action; it is ignored", name, field, quote(action, 60)));
                 continue;
             }
             if (!value.is_string()) {
                 problems.push_back(fmt::format("{}: \"{}\".\"{}\": {} is not a name; the default is used", name, field,
-                                               action, value.dump()));
+                                               action, printable(value.dump(), 40)));
                 continue;
             }
             const std::string raw = value.get<std::string>();
@@ -171,8 +153,8 @@ Settings SettingsFile::load(std::vector<std::string>& problems) {
             }
             const bool known = controller ? KeyNames::is_known_button(raw) : KeyNames::is_known(raw);
             if (!known) {
-                problems.push_back(fmt::format("{}: \"{}\".\"{}\": \"{}\" is not a {}; the default is used", name,
-                                               field, action, raw, controller ? "controller button" : "key"));
+                problems.push_back(fmt::format("{}: \"{}\".\"{}\": {} is not a {}; the default is used", name,
+                                               field, action, quote(raw, 60), controller ? "controller button" : "key"));
                 continue;
             }
             out[action] = controller ? KeyNames::normalise_control(raw) : KeyNames::normalise(raw);
@@ -211,23 +193,8 @@ bool SettingsFile::save(const Settings& s, std::string& problem) {
         for (const auto& [action, name] : *table) json[field][action] = name;
     }
 
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::filesystem::path temp = file_;
-    temp += ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << json.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            problem = fmt::format("{}: cannot write it", temp.string());
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file_, ec);
-    if (ec) {
-        problem = fmt::format("{}: cannot replace it: {}", file_.string(), ec.message());
-        std::filesystem::remove(temp, ec);
+    if (!replace_file(file_, json.dump(2) + "\n", problem)) {
+        problem = fmt::format("{}: {}", printable(file_.string()), problem);
         return false;
     }
     kept_ = std::move(json);

@@ -12,15 +12,17 @@
 //     "controller": {"fire": "rightshoulder", ...}   action -> controller button
 //   }
 //
-// Every field may be left out (its default holds). A file that is not JSON,
-// or a value of the wrong kind or out of range, is reported with the file
-// name and the place (line and column, or the field) and loses nothing: the
-// other values still apply, the default stands in for the bad one, and the
-// file is left as it is until the player changes a setting; the damaged file
-// is then kept beside it as settings.json.damaged before the new one is
-// written. Fields the game does not know are kept when the file is written.
-// Writes go to a temporary file renamed over the old one, so a crash never
-// leaves half a file.
+// Every field may be left out (its default holds). A file that is not JSON
+// (a parse error of any kind, nesting past 64 levels, more than 256 KB), or a
+// value of the wrong kind or out of range, is reported with the file name and
+// the place (line and column, or the field) and loses nothing: the other
+// values still apply, the default stands in for the bad one, and the file is
+// left as it is until the player changes a setting; the damaged file is then
+// kept beside it as settings.json.damaged before the new one is written. A
+// folder, a device or a pipe in place of the file is named, never read, and
+// left alone. Fields the game does not know are kept when the file is
+// written. Writes replace the file in one step (ReplaceFile.h), so a crash
+// never leaves half a file.
 #include <filesystem>
 #include <map>
 #include <optional>

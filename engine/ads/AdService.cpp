@@ -2,13 +2,14 @@
 
 #include "engine/ads/HouseAds.h"
 #include "engine/core/Log.h"
+#include "engine/files/JsonFile.h"
+#include "engine/files/ReplaceFile.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,13 +24,11 @@ HouseAdsConfig read_config(const std::filesystem::path& asset_dir) {
     std::vector<std::string> problems;
     HouseAdsConfig config;
     config.adverts = HouseAdsConfig::default_adverts();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return config;
     try {
-        std::ifstream in(file, std::ios::binary);
-        config = HouseAdsConfig::from_json(nlohmann::json::parse(in), file.string(), problems);
-    } catch (const nlohmann::json::exception& e) {
-        problems.push_back(fmt::format("{}: {}; the house adverts keep their defaults", file.string(), e.what()));
+        config = HouseAdsConfig::from_json(JsonFile::read(file, HouseAdsConfig::kFileLimits), file.string(), problems);
+    } catch (const JsonFileError& e) {
+        if (e.missing()) return config;
+        problems.push_back(fmt::format("{}; the house adverts keep their defaults", e.what()));
     }
     for (const auto& p : problems) log("adverts: " + p);
     return config;
@@ -43,35 +42,35 @@ HouseAdsConfig read_config(const std::filesystem::path& asset_dir) {
 bool count_run(const std::filesystem::path& data_dir) {
     if (data_dir.empty()) return true;
     const std::filesystem::path file = data_dir / AdService::kRunsFile;
-    std::error_code ec;
     int64_t runs = 0;
     bool damaged = false;
-    if (std::filesystem::exists(file, ec)) {
-        constexpr std::uintmax_t kMaxBytes = 4096;
-        const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
-        nlohmann::json j;
-        if (!ec && bytes <= kMaxBytes) {
-            std::ifstream in(file, std::ios::binary);
-            j = nlohmann::json::parse(in, nullptr, false);
-        }
+    bool keep_aside = false;
+    std::string refused;
+    try {
+        const nlohmann::json j = JsonFile::read(file, JsonLimits{4096, 8, false});
         const auto it = j.is_object() ? j.find("runs") : j.end();
-        if (j.is_object() && it != j.end() && it->is_number_integer() && it->get<int64_t>() >= 0) {
+        if (j.is_object() && it != j.end() && it->is_number_integer() && it->get<int64_t>() >= 0 &&
+            it->get<int64_t>() < INT64_MAX / 2) {
             runs = it->get<int64_t>();
         } else {
-            damaged = true;
-            log(fmt::format("adverts: {}: {}; kept as {}.damaged, the runs are counted afresh", file.string(),
-                            ec ? ec.message() : bytes > kMaxBytes ? "too large" : "not {\"runs\": N}",
-                            file.filename().string()));
-            std::filesystem::rename(file, file.string() + ".damaged", ec);
+            damaged = keep_aside = true;
         }
+    } catch (const JsonFileError& e) {
+        damaged = !e.missing();
+        keep_aside = e.kind() == JsonFileError::Kind::damaged;
+        if (e.kind() == JsonFileError::Kind::refused) refused = e.what();
     }
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << nlohmann::json{{"runs", std::max<int64_t>(runs, damaged ? 1 : 0) + 1}}.dump() << "\n";
+    std::error_code ec;
+    if (keep_aside) {
+        log(fmt::format("adverts: {}: not {{\"runs\": N}}; kept as {}.damaged, the runs are counted afresh",
+                        file.string(), file.filename().string()));
+        std::filesystem::rename(file, file.string() + ".damaged", ec);
+    } else if (!refused.empty()) {
+        log(fmt::format("adverts: {}; the runs are counted afresh", refused));
     }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) log(fmt::format("adverts: cannot write {}: {}", file.string(), ec.message()));
+    std::string problem;
+    const std::string text = nlohmann::json{{"runs", std::max<int64_t>(runs, damaged ? 1 : 0) + 1}}.dump() + "\n";
+    if (!replace_file(file, text, problem)) log(fmt::format("adverts: {}: {}", file.string(), problem));
     return runs == 0 && !damaged;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ads/HouseAdsConfig.h"
 
 #include "engine/core/Fields.h"
+#include "engine/files/Printable.h"
 
 #include <fmt/format.h>
 
@@ -124,7 +125,7 @@ HouseAdsConfig HouseAdsConfig::from_json(const nlohmann::json& root, const std::
             for (const auto& [key, value] : it->items()) {
                 int index = 0;
                 const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index, 10);
-                const std::string path = "house.placements." + key;
+                const std::string path = "house.placements." + printable(key, 60);
                 if (ec != std::errc() || end != key.data() + key.size()) {
                     r.problem(path, "a placement index must be a whole number");
                     continue;

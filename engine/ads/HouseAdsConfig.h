@@ -34,6 +34,8 @@
 //
 // A bad value is reported (file and place) and left at its default; nothing
 // else of the file is lost.
+#include "engine/files/JsonFile.h"
+
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
@@ -80,6 +82,9 @@ struct HouseAdsConfig {
 
     // The settings of placement `index` (its own, else the default ones).
     [[nodiscard]] const PlacementConfig& placement(int index) const;
+
+    // assets/ads.json: a few placements and adverts.
+    static constexpr JsonLimits kFileLimits{std::size_t{1} << 20, 64, false};
 
     // Reads the "house" part of `root`; `where` names the file in messages.
     // Problems are appended to `problems`, one line each.

@@ -1,6 +1,7 @@
 #include "engine/analytics/Analytics.h"
 
 #include "engine/analytics/JsonLinesSink.h"
+#include "engine/analytics/ServiceSettings.h"
 #include "engine/platform/Threads.h"
 #include "engine/core/Log.h"
 
@@ -40,24 +41,6 @@ std::string utc_now() {
     return fmt::format("{}.{:03d}Z", text, static_cast<int>(ms));
 }
 
-// A text setting "analytics.<key>" of the settings file, nested or dotted.
-// Absent: nullopt. Present but not a text: `problem` says where.
-std::optional<std::string> text_setting(const nlohmann::json& root, const char* key, std::string& problem) {
-    const nlohmann::json* value = nullptr;
-    if (auto section = root.find("analytics"); section != root.end() && section->is_object()) {
-        if (auto it = section->find(key); it != section->end()) value = &*it;
-    }
-    if (value == nullptr) {
-        if (auto it = root.find(std::string("analytics.") + key); it != root.end()) value = &*it;
-    }
-    if (value == nullptr || value->is_null()) return std::nullopt;
-    if (!value->is_string()) {
-        problem = fmt::format("analytics.{} must be a text", key);
-        return std::nullopt;
-    }
-    return value->get<std::string>();
-}
-
 }  // namespace
 
 Analytics::Analytics(Engine& engine) : data_dir_(engine.config().data_dir), session_(new_session_id()) {
@@ -88,44 +71,33 @@ std::filesystem::path Analytics::queue_file() const {
 }
 
 void Analytics::read_settings_file() {
-    const std::filesystem::path file = data_dir_ / kSettingsFile;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return;
-    std::ifstream in(file, std::ios::binary);
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        logf("Analytics: {}: {}; the collector stays off", file.string(), e.what());
-        return;
-    }
-    if (!root.is_object()) {
-        logf("Analytics: {}: expected an object; the collector stays off", file.string());
-        return;
-    }
-    std::string problem;
-    const std::optional<std::string> key = text_setting(root, "collector_key", problem);
-    const std::optional<std::string> url = text_setting(root, "collector_url", problem);
-    if (!problem.empty()) {
-        logf("Analytics: {}: {}; the collector stays off", file.string(), problem);
-        return;
-    }
-    if (key) collector_key_ = *key;
-    if (!url || url->empty()) return;
-    if (!set_collector(*url, problem)) {
-        logf("Analytics: {}: analytics.collector_url: {}; the collector stays off", file.string(), problem);
-    }
+    std::vector<std::string> problems;
+    ServiceSettings settings = ServiceSettings::read(data_dir_ / kSettingsFile, problems);
+    for (const std::string& problem : problems) log("Analytics: " + problem);
+    collector_key_ = std::move(settings.collector_key);
+    if (settings.collector) use_collector(std::move(*settings.collector));
 }
 
 bool Analytics::set_collector(std::string_view url, std::string& problem) {
     std::optional<CollectorAddress> address = CollectorAddress::parse(url, problem);
     if (!address) return false;
+    use_collector(std::move(*address));
+    return true;
+}
+
+void Analytics::use_collector(CollectorAddress address) {
     collector_address_ = std::move(address);
     logf("Analytics: events are uploaded to {}", collector_address_->shown());
+    if (!collector_key_.empty() && collector_address_->scheme == "http" && !collector_address_->is_loopback() &&
+        !warned_plain_key_) {
+        warned_plain_key_ = true;
+        logf("Analytics: the collector key goes to {} without encryption (http://, not on this machine); use an "
+             "https:// address to keep it secret",
+             collector_address_->origin());
+    }
     if (worker_) {
         worker_->set_sink(std::make_shared<HttpBatchUploader>(*collector_address_, collector_key_, upload_timing_));
     }
-    return true;
 }
 
 void Analytics::clear_collector() {
@@ -242,6 +214,12 @@ void Analytics::check_dependencies(std::function<void(Readiness)> on_done) {
 
 void Analytics::post_line(std::string line) {
     std::lock_guard lock(lines_mutex_);
+    posted_lines_.push_back(std::move(line));
+}
+
+void Analytics::post_line_once(std::string line) {
+    std::lock_guard lock(lines_mutex_);
+    if (!posted_once_.insert(line).second) return;
     posted_lines_.push_back(std::move(line));
 }
 

@@ -21,8 +21,10 @@
 //                       "collector_key": "..."}}
 //    (the dotted keys "analytics.collector_url" / "analytics.collector_key"
 //    at the top level work too), or by the program's --analytics-url, which
-//    overrides the file's address. The key is a setting only: it is sent as
-//    a request header and never logged.
+//    overrides the file's address (ServiceSettings.h). The key is a setting
+//    only: it is sent as a request header and never logged; the log says
+//    once when it would go unencrypted to an http:// collector that is not
+//    on this machine.
 // Events a killed run left in the queue are delivered by the next run on the
 // same data folder. Without a data folder and a collector nothing is queued:
 // the names are only kept for the report.
@@ -58,6 +60,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace ish {
@@ -123,6 +126,9 @@ public:
     // ---- Lines from other threads --------------------------------------------
     // Thread-safe: queues a line for the engine's log.
     void post_line(std::string line);
+    // The same, unless this exact line was posted this way before in this
+    // run (a repeated outage is told once).
+    void post_line_once(std::string line);
     // Main thread: writes the queued lines now, in the order they were posted.
     void write_posted_lines();
 
@@ -130,6 +136,7 @@ public:
 
 private:
     void read_settings_file();
+    void use_collector(CollectorAddress address);
     void start_delivery();
     void report_queue_problem();
     [[nodiscard]] bool delivering() const { return !data_dir_.empty() || collector_address_.has_value(); }
@@ -142,6 +149,7 @@ private:
 
     std::optional<CollectorAddress> collector_address_;
     std::string collector_key_;  // a secret: never logged
+    bool warned_plain_key_ = false;  // "sent without encryption" was logged
     UploadTiming upload_timing_;
     RetryTiming retry_timing_;
 
@@ -160,6 +168,7 @@ private:
     std::vector<Check> checks_;
     std::mutex lines_mutex_;
     std::vector<std::string> posted_lines_;
+    std::unordered_set<std::string> posted_once_;
 };
 
 }  // namespace ish

@@ -1,5 +1,6 @@
 #include "engine/analytics/CollectorAddress.h"
 
+#include "engine/files/Printable.h"
 #include "engine/platform/Platform.h"
 
 #include <fmt/format.h>
@@ -14,6 +15,28 @@ std::string CollectorAddress::origin() const { return fmt::format("{}://{}:{}", 
 std::string CollectorAddress::shown() const {
     const std::size_t query = target.find('?');
     return origin() + (query == std::string::npos ? target : target.substr(0, query));
+}
+
+bool CollectorAddress::is_loopback() const {
+    std::string name;
+    for (const char c : host) name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (name == "localhost" || name == "localhost." || name == "[::1]") return true;
+    // 127.0.0.0/8, written as four decimal parts.
+    if (!name.starts_with("127.")) return false;
+    int parts = 0;
+    std::size_t digits = 0;
+    for (const char c : name) {
+        if (c == '.') {
+            if (digits == 0 || digits > 3) return false;
+            ++parts;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && digits > 0 && digits <= 3;
 }
 
 std::optional<CollectorAddress> CollectorAddress::parse(std::string_view text, std::string& problem) {
@@ -69,7 +92,7 @@ std::optional<CollectorAddress> CollectorAddress::parse(std::string_view text, s
         int port = 0;
         const auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port, 10);
         if (ec != std::errc() || end != port_text.data() + port_text.size() || port < 1 || port > 65535) {
-            problem = fmt::format("port {} is not a number from 1 to 65535", port_text);
+            problem = fmt::format("port {} is not a number from 1 to 65535", printable(port_text, 20));
             return std::nullopt;
         }
         a.port = port;

@@ -25,6 +25,8 @@ struct CollectorAddress {
     [[nodiscard]] std::string origin() const;
     // For log lines: origin and path, without the query.
     [[nodiscard]] std::string shown() const;
+    // The host is this machine: "localhost", 127.x.x.x or [::1].
+    [[nodiscard]] bool is_loopback() const;
 
     // The address, or nullopt with `problem` saying what is wrong with it.
     [[nodiscard]] static std::optional<CollectorAddress> parse(std::string_view text, std::string& problem);

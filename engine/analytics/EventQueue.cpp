@@ -124,11 +124,7 @@ bool EventQueue::open_file() {
         sqlite3_close_v2(db);
         on_disk_ = false;
         if (attempt == 0 && error.starts_with("damaged: ")) {
-            const std::filesystem::path aside = file_.string() + ".damaged-" + timestamp();
-            std::filesystem::rename(file_, aside, ec);
-            for (const char* extra : {"-wal", "-shm"}) std::filesystem::remove(file_.string() + extra, ec);
-            problem_ = fmt::format("the event queue {} was damaged ({}); it is set aside as {} and the queue starts empty",
-                                   file_.string(), error.substr(9), aside.filename().string());
+            set_aside(error.substr(9));
             continue;
         }
         fall_back_to_memory(fmt::format("cannot open {}: {}", file_.string(), error));
@@ -150,6 +146,23 @@ bool EventQueue::open_memory() {
     return false;
 }
 
+void EventQueue::set_aside(const std::string& why) {
+    std::error_code ec;
+    std::string aside = file_.string() + ".damaged-" + timestamp();
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+        aside = file_.string() + ".damaged-" + timestamp() + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file_, aside, ec);
+    // The write-ahead log belongs to the damaged file: it goes with it.
+    std::error_code ignored;
+    std::filesystem::rename(file_.string() + "-wal", aside + "-wal", ignored);
+    std::filesystem::remove(file_.string() + "-shm", ignored);
+    set_aside_ = true;
+    if (!problem_.empty()) problem_ += "; ";
+    problem_ += fmt::format("the event queue {} was damaged ({}); it is set aside as {} and the queue starts empty",
+                            file_.string(), why, std::filesystem::path(aside).filename().string());
+}
+
 void EventQueue::fall_back_to_memory(const std::string& why) {
     if (!problem_.empty()) problem_ += "; ";
     problem_ += why + "; events are kept in memory for this run";
@@ -157,7 +170,7 @@ void EventQueue::fall_back_to_memory(const std::string& why) {
 
 int64_t EventQueue::append(const AnalyticsEvent& event) {
     std::lock_guard lock(mutex_);
-    for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
+    for (int attempt = 0; attempt < 3 && db_ != nullptr; ++attempt) {
         Statement insert(db_, "INSERT INTO events(id, name, time, session) VALUES(?, ?, ?, ?)");
         int rc = SQLITE_ERROR;
         if (insert.ok()) {
@@ -173,11 +186,20 @@ int64_t EventQueue::append(const AnalyticsEvent& event) {
             rc = sqlite3_errcode(db_);
         }
         if (!on_disk_) return 0;
+        const std::string why = message_of(db_, rc);
+        close();
+        // Damage the quick check at opening did not see (an index whose
+        // pages are sound but whose records are not): the file goes aside,
+        // once a run, and a fresh queue takes this event and the next.
+        if (is_damage(rc) && !set_aside_) {
+            set_aside(why);
+            if (open_file()) continue;
+            open_memory();
+            continue;
+        }
         // The file stopped taking writes (full disk, folder gone, locked for
         // longer than the busy timeout): what it holds waits for the next
         // run, and this run's events go on in memory.
-        const std::string why = message_of(db_, rc);
-        close();
         fall_back_to_memory(fmt::format("cannot write {}: {}", file_.string(), why));
         open_memory();
     }

@@ -12,7 +12,8 @@
 //    holds back one that works (the event file);
 //  - a row goes once every sink that is in use has passed it (prune());
 //  - a damaged file is renamed aside ("<file>.damaged-<timestamp>") and the
-//    queue starts empty; a file that cannot be opened or written at all makes
+//    queue starts empty, whether the damage shows when it is opened or at a
+//    later write (once a run); a file that cannot be opened or written at all makes
 //    the queue carry on in memory for the rest of the run. Either way
 //    problem() says what happened, once, and nothing the game sends is lost
 //    in this run.
@@ -81,12 +82,15 @@ private:
     bool open_memory();
     bool prepare_schema(sqlite3* db, std::string& error);
     void fall_back_to_memory(const std::string& why);
+    // Renames the damaged file aside and notes it in problem().
+    void set_aside(const std::string& why);
     void close();
 
     std::filesystem::path file_;
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     bool on_disk_ = false;
+    bool set_aside_ = false;  // a damaged file was set aside in this run
     std::string problem_;
 };
 

@@ -1,12 +1,12 @@
 #include "engine/animation/AnimatorController.h"
 
 #include "engine/animation/AnimationError.h"
+#include "engine/files/JsonFile.h"
+#include "engine/files/Printable.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 namespace ish {
 
@@ -77,21 +77,17 @@ public:
 
 private:
     [[noreturn]] void fail(const Ptr& at, const std::string& problem) const {
-        const std::string where = at.empty() ? std::string("/") : at.to_string();
+        const std::string where = at.empty() ? std::string("/") : printable(at.to_string(), 200);
         throw AnimationError(c_.source + ": " + where + ": " + problem);
     }
 
-    static std::string describe(const Json& j) {
-        std::string text = j.dump();
-        if (text.size() > 40) text = text.substr(0, 37) + "...";
-        return text;
-    }
+    static std::string describe(const Json& j) { return printable(j.dump(), 40); }
 
     void check_keys(const Json& obj, const Ptr& at, std::initializer_list<const char*> allowed) const {
         for (const auto& item : obj.items()) {
             const std::string& key = item.key();
             const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
-            if (!known) fail(at / key, "unknown key \"" + key + "\"");
+            if (!known) fail(at / key, "unknown key " + quote(key));
         }
     }
 
@@ -155,7 +151,7 @@ private:
             else if (type == "int") param.type = AnimatorParameterType::Int;
             else if (type == "bool") param.type = AnimatorParameterType::Bool;
             else if (type == "trigger") param.type = AnimatorParameterType::Trigger;
-            else fail(type_at, "unknown parameter type \"" + type + "\" (float, int, bool or trigger)");
+            else fail(type_at, "unknown parameter type " + quote(type) + " (float, int, bool or trigger)");
             if (default_json != nullptr) {
                 const Ptr d = p / "default";
                 switch (param.type) {
@@ -197,7 +193,7 @@ private:
             if (mode == "linear") clip.interpolation = KeyInterpolation::Linear;
             else if (mode == "smooth") clip.interpolation = KeyInterpolation::Smooth;
             else if (mode == "step") clip.interpolation = KeyInterpolation::Step;
-            else fail(at / "interpolation", "unknown interpolation \"" + mode + "\" (linear, smooth or step)");
+            else fail(at / "interpolation", "unknown interpolation " + quote(mode) + " (linear, smooth or step)");
         }
         const Json& tracks = member(j, at, "tracks");
         const Ptr tracks_at = at / "tracks";
@@ -295,7 +291,7 @@ private:
     int clip_ref(const Json& j, const Ptr& at) const {
         const std::string name = text(j, at);
         const int index = c_.find_clip(name);
-        if (index < 0) fail(at, "no clip \"" + name + "\"");
+        if (index < 0) fail(at, "no clip " + quote(name));
         return index;
     }
 
@@ -303,10 +299,10 @@ private:
                       const char* what) const {
         const std::string name = text(j, at);
         const int index = c_.find_parameter(name);
-        if (index < 0) fail(at, "no parameter \"" + name + "\"");
+        if (index < 0) fail(at, "no parameter " + quote(name));
         const AnimatorParameterType type = c_.parameters[static_cast<std::size_t>(index)].type;
         if (std::find(allowed.begin(), allowed.end(), type) == allowed.end()) {
-            fail(at, "parameter \"" + name + "\" is a " + parameter_type_name(type) + "; " + what);
+            fail(at, "parameter " + quote(name) + " is a " + parameter_type_name(type) + "; " + what);
         }
         return index;
     }
@@ -318,7 +314,7 @@ private:
         layer.name = index == 0 ? "base" : "layer " + std::to_string(index);
         if (!flat && j.contains("name")) layer.name = text(j["name"], at / "name");
         for (const AnimatorLayer& other : c_.layers) {
-            if (other.name == layer.name) fail(at / "name", "two layers are named \"" + layer.name + "\"");
+            if (other.name == layer.name) fail(at / "name", "two layers are named " + quote(layer.name));
         }
         if (!flat && j.contains("weight")) {
             layer.weight = number(j["weight"], at / "weight");
@@ -329,13 +325,13 @@ private:
         if (!states.is_array() || states.empty()) fail(states_at, "expected a non-empty array of states");
         for (std::size_t i = 0; i < states.size(); ++i) {
             AnimatorState state = read_state(states[i], states_at / i);
-            if (layer.find_state(state.name) >= 0) fail(states_at / i / "name", "two states are named \"" + state.name + "\"");
+            if (layer.find_state(state.name) >= 0) fail(states_at / i / "name", "two states are named " + quote(state.name));
             layer.states.push_back(std::move(state));
         }
         if (j.contains("default")) {
             const std::string name = text(j["default"], at / "default");
             layer.default_state = layer.find_state(name);
-            if (layer.default_state < 0) fail(at / "default", "no state \"" + name + "\" in this layer");
+            if (layer.default_state < 0) fail(at / "default", "no state " + quote(name) + " in this layer");
         }
         if (j.contains("transitions")) {
             const Json& transitions = j["transitions"];
@@ -388,7 +384,7 @@ private:
             tree.parameter_x = parameter_ref(params[0], p_at / 0, {AnimatorParameterType::Float}, float_only);
             tree.parameter_y = parameter_ref(params[1], p_at / 1, {AnimatorParameterType::Float}, float_only);
         } else {
-            fail(at / "type", "unknown blend type \"" + type + "\" (1d or 2d)");
+            fail(at / "type", "unknown blend type " + quote(type) + " (1d or 2d)");
         }
         const Json& motions = member(j, at, "motions");
         const Ptr m_at = at / "motions";
@@ -424,11 +420,11 @@ private:
         const std::string from = text(member(j, at, "from"), at / "from");
         if (from != "any") {
             t.from = layer.find_state(from);
-            if (t.from < 0) fail(at / "from", "no state \"" + from + "\" in this layer");
+            if (t.from < 0) fail(at / "from", "no state " + quote(from) + " in this layer");
         }
         const std::string to = text(member(j, at, "to"), at / "to");
         t.to = layer.find_state(to);
-        if (t.to < 0) fail(at / "to", "no state \"" + to + "\" in this layer");
+        if (t.to < 0) fail(at / "to", "no state " + quote(to) + " in this layer");
         if (j.contains("exit_time")) t.exit_time = non_negative(j["exit_time"], at / "exit_time");
         if (j.contains("duration")) t.duration = non_negative(j["duration"], at / "duration");
         if (j.contains("offset")) t.offset = non_negative(j["offset"], at / "offset");
@@ -456,7 +452,7 @@ private:
         AnimatorCondition c;
         const std::string name = text(member(j, at, "parameter"), at / "parameter");
         c.parameter = c_.find_parameter(name);
-        if (c.parameter < 0) fail(at / "parameter", "no parameter \"" + name + "\"");
+        if (c.parameter < 0) fail(at / "parameter", "no parameter " + quote(name));
         const AnimatorParameterType type = c_.parameters[static_cast<std::size_t>(c.parameter)].type;
         const std::string mode = text(member(j, at, "mode"), at / "mode");
         bool numeric = false;
@@ -476,16 +472,16 @@ private:
             c.mode = ConditionMode::Trigger;
             fits = type == AnimatorParameterType::Trigger;
         } else {
-            fail(at / "mode", "unknown mode \"" + mode + "\" (greater, less, equals, not_equal, true, false, trigger)");
+            fail(at / "mode", "unknown mode " + quote(mode) + " (greater, less, equals, not_equal, true, false, trigger)");
         }
         if (!fits) {
-            fail(at / "mode", "mode \"" + mode + "\" does not fit parameter \"" + name + "\", a " +
+            fail(at / "mode", "mode " + quote(mode) + " does not fit parameter " + quote(name) + ", a " +
                                   parameter_type_name(type));
         }
         if (numeric) {
             c.value = number(member(j, at, "value"), at / "value");
         } else if (j.contains("value")) {
-            fail(at / "value", "mode \"" + mode + "\" takes no value");
+            fail(at / "value", "mode " + quote(mode) + " takes no value");
         }
         return c;
     }
@@ -501,22 +497,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::from_json(const Js
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load_file(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AnimationError(name + ": cannot be read (missing file?)");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // A controller is a few kilobytes of clips and states.
+    const JsonLimits limits{std::size_t{4} << 20, 64, false};
     Json doc;
     try {
-        doc = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        // The library's text reads "[json.exception.parse_error.101] parse
-        // error at line L, column C: ..."; keep the part from "parse error".
-        std::string what = e.what();
-        if (const auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-        throw AnimationError(name + ": " + what);
+        doc = JsonFile::read(file, limits);
+    } catch (const JsonFileError& e) {
+        throw AnimationError(e.missing() ? printable(file.string()) + ": cannot be read (missing file?)" : e.what());
     }
-    return from_json(doc, name);
+    return from_json(doc, file.string());
 }
 
 namespace {

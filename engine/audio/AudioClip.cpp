@@ -3,11 +3,15 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 
+#include "engine/files/Printable.h"
+#include "engine/files/ReadFile.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace ish {
@@ -25,26 +29,41 @@ float AudioClip::peak() const {
     return p;
 }
 
-std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path& file, std::string name,
-                                                     std::string& error) {
+std::shared_ptr<const AudioClip> AudioClip::from_wav(std::string_view bytes, std::string name, const std::string& file,
+                                                    std::string& error) {
+    if (bytes.size() > std::numeric_limits<int>::max()) {
+        error = file + ": too large for a WAV file";
+        return nullptr;
+    }
     SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) {
-        error = file.string() + ": cannot open (" + SDL_GetError() + ")";
+        error = file + ": cannot be read (" + SDL_GetError() + ")";
         return nullptr;
     }
     if (SDL_LoadWAV_RW(rw, 1, &wav_format, &buffer, &length) == nullptr) {
-        error = file.string() + ": not a readable WAV file (" + SDL_GetError() + ")";
+        error = file + ": not a readable WAV file (" + printable(SDL_GetError()) + ")";
         return nullptr;
     }
     const int out_channels = wav_format.channels >= 2 ? 2 : 1;
+    const int frame_bytes = SDL_AUDIO_BITSIZE(wav_format.format) / 8 * std::max<int>(wav_format.channels, 1);
+    if (buffer == nullptr || length == 0 || frame_bytes <= 0 || length < static_cast<Uint32>(frame_bytes)) {
+        error = file + ": the WAV file holds no samples";
+        SDL_FreeWAV(buffer);
+        return nullptr;
+    }
+    if (wav_format.freq <= 0) {
+        error = file + ": the WAV file gives no sample rate";
+        SDL_FreeWAV(buffer);
+        return nullptr;
+    }
     SDL_AudioCVT cvt;
     const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS,
                                         static_cast<Uint8>(out_channels), wav_format.freq);
     if (built < 0) {
-        error = file.string() + ": unsupported sample format (" + SDL_GetError() + ")";
+        error = file + ": unsupported sample format (" + printable(SDL_GetError()) + ")";
         SDL_FreeWAV(buffer);
         return nullptr;
     }
@@ -56,15 +75,31 @@ std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path
         cvt.buf = work.data();
         cvt.len = static_cast<int>(length);
         if (SDL_ConvertAudio(&cvt) != 0) {
-            error = file.string() + ": cannot convert the samples (" + SDL_GetError() + ")";
+            error = file + ": cannot convert the samples (" + printable(SDL_GetError()) + ")";
             return nullptr;
         }
         out_bytes = static_cast<std::size_t>(cvt.len_cvt);
     }
     std::vector<float> samples(out_bytes / sizeof(float));
+    if (samples.empty()) {
+        error = file + ": the WAV file holds no samples";
+        return nullptr;
+    }
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
     for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     return std::make_shared<const AudioClip>(std::move(name), wav_format.freq, out_channels, std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::load_wav(const std::filesystem::path& file, std::string name,
+                                                     std::string& error) {
+    std::string bytes;
+    switch (read_regular_file(file, kMaxWavBytes, bytes, error)) {
+        case ReadResult::ok: return from_wav(bytes, std::move(name), file.string(), error);
+        case ReadResult::missing: error = file.string() + ": cannot open (no such file)"; return nullptr;
+        case ReadResult::refused:
+        case ReadResult::too_large: return nullptr;
+    }
+    return nullptr;
 }
 
 void FieldTraits<AudioClipPtr>::load(AudioClipPtr& v, const nlohmann::json& j, LoadContext& ctx) {

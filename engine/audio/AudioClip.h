@@ -38,11 +38,19 @@ public:
     // The largest absolute sample value (0 for silence).
     [[nodiscard]] float peak() const;
 
+    // Largest WAV file read: a minute of 96 kHz stereo float samples is 46 MB.
+    static constexpr std::size_t kMaxWavBytes = std::size_t{64} << 20;
+
     // Reads a WAV file (any encoding SDL reads: PCM 8/16/32-bit, float,
-    // ADPCM), mono or stereo (more channels are mixed down to two). Returns
-    // nullptr and sets `error` ("<file>: <problem>") when it cannot.
+    // ADPCM), mono or stereo (more channels are mixed down to two); only a
+    // regular file of at most kMaxWavBytes. Returns nullptr and sets `error`
+    // ("<file>: <problem>") when it cannot, a file without samples included.
     [[nodiscard]] static std::shared_ptr<const AudioClip> load_wav(const std::filesystem::path& file, std::string name,
                                                                    std::string& error);
+    // The same for the bytes of a WAV file already in memory; `file` names
+    // it in messages.
+    [[nodiscard]] static std::shared_ptr<const AudioClip> from_wav(std::string_view bytes, std::string name,
+                                                                   const std::string& file, std::string& error);
 
 private:
     std::string name_;

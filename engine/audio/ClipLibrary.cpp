@@ -1,12 +1,19 @@
 #include "engine/audio/ClipLibrary.h"
 
 #include "engine/audio/ClipSynth.h"
+#include "engine/files/JsonFile.h"
+#include "engine/files/Printable.h"
 
 #include <cctype>
-#include <fstream>
 #include <system_error>
 
 namespace ish {
+namespace {
+
+// A definition is a few lines of layers.
+const JsonLimits kDefinitionLimits{std::size_t{1} << 20, 64, false};
+
+}  // namespace
 
 ClipLibrary::ClipLibrary(std::filesystem::path sounds_dir) : dir_(std::move(sounds_dir)) {}
 
@@ -36,27 +43,22 @@ void ClipLibrary::add(AudioClipPtr clip) {
 ClipLibrary::Entry ClipLibrary::load(const std::string& name) const {
     Entry e;
     if (!is_valid_name(name)) {
-        e.error = "sound \"" + name + "\": not a valid sound name (letters, digits, blanks, _ - . ( ) only)";
+        e.error = "sound " + quote(name) + ": not a valid sound name (letters, digits, blanks, _ - . ( ) only)";
         return e;
     }
     std::error_code ec;
     const std::filesystem::path wav = dir_ / (name + ".wav");
     const std::filesystem::path def = dir_ / (name + ".json");
-    if (std::filesystem::is_regular_file(wav, ec)) {
+    if (std::filesystem::exists(wav, ec)) {
         e.clip = AudioClip::load_wav(wav, name, e.error);
         return e;
     }
-    if (std::filesystem::is_regular_file(def, ec)) {
-        std::ifstream in(def, std::ios::binary);
-        if (!in) {
-            e.error = def.string() + ": cannot be read";
-            return e;
-        }
+    if (std::filesystem::exists(def, ec)) {
         nlohmann::json doc;
         try {
-            doc = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::parse_error& err) {
-            e.error = def.string() + ": not valid JSON (" + err.what() + ")";
+            doc = JsonFile::read(def, kDefinitionLimits);
+        } catch (const JsonFileError& err) {
+            e.error = err.what();
             return e;
         }
         e.clip = ClipSynth::build(doc, name, def.string(), e.error);

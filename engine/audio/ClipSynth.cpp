@@ -1,5 +1,7 @@
 #include "engine/audio/ClipSynth.h"
 
+#include "engine/files/Printable.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,6 +16,13 @@ namespace ish {
 namespace {
 
 constexpr double kMaxSeconds = 60.0;
+// Bounds on the work one definition may ask for, so that a broken or hostile
+// file cannot stall a scene load: the game's longest clip (the music, 54
+// layers, 181 notes, 4.7 million samples) builds in a few tens of
+// milliseconds; these allow several times that.
+constexpr std::size_t kMaxLayers = 256;
+constexpr std::size_t kMaxPieces = 4096;               // tones, noises, sweeps and notes in all
+constexpr double kMaxRenderedSamples = 24'000'000.0;   // summed over every piece
 
 struct SynthError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -37,8 +46,8 @@ public:
             bool ok = false;
             for (const char* key : keys) ok = ok || k == key;
             if (!ok) {
-                push(k);
-                fail("unknown key \"" + k + "\"");
+                push(printable(k, 60));
+                fail("unknown key " + quote(k));
             }
         }
     }
@@ -52,7 +61,7 @@ public:
         if (!v.is_number()) fail("expected a number");
         const double d = v.get<double>();
         if (!std::isfinite(d) || d < lo || d > hi) {
-            fail("value " + v.dump() + " out of range " + fmt(lo) + ".." + fmt(hi));
+            fail("value " + printable(v.dump(), 40) + " out of range " + fmt(lo) + ".." + fmt(hi));
         }
         pop();
         return d;
@@ -85,7 +94,7 @@ Wave read_wave(Reader& r, const nlohmann::json& layer) {
     if (w == "triangle") return Wave::Triangle;
     if (w == "saw") return Wave::Saw;
     r.push("wave");
-    r.fail("unknown wave \"" + w + "\" (expected sine, square, triangle, saw)");
+    r.fail("unknown wave " + quote(w) + " (expected sine, square, triangle, saw)");
 }
 
 // One period of a sine, sampled finely enough that linear interpolation
@@ -266,7 +275,7 @@ void read_layer(Reader& r, const nlohmann::json& layer, std::vector<Piece>& out)
         const std::string curve = r.text(layer, "curve", "linear");
         if (curve != "linear" && curve != "exponential") {
             r.push("curve");
-            r.fail("unknown curve \"" + curve + "\" (expected linear, exponential)");
+            r.fail("unknown curve " + quote(curve) + " (expected linear, exponential)");
         }
         base.exponential = curve == "exponential";
         out.push_back(base);
@@ -291,7 +300,7 @@ void read_layer(Reader& r, const nlohmann::json& layer, std::vector<Piece>& out)
                 double b = 0.0;
                 auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), b);
                 if (ec != std::errc() || ptr != count.data() + count.size() || !(b > 0.0) || b > 64.0) {
-                    r.fail("bad note length \"" + count + "\" (beats, above 0)");
+                    r.fail("bad note length " + quote(count) + " (beats, above 0)");
                 }
                 length = b;
                 note_text = note_text.substr(0, colon);
@@ -299,12 +308,15 @@ void read_layer(Reader& r, const nlohmann::json& layer, std::vector<Piece>& out)
             const double seconds = length * beat_seconds;
             if (note_text != "-" && note_text != "rest") {
                 const double f = ClipSynth::note_frequency(note_text);
-                if (!(f > 0.0)) r.fail("\"" + note_text + "\" is not a note (C4, F#3, Bb5, a frequency in Hz, or -)");
+                if (!(f > 0.0)) r.fail(quote(note_text) + " is not a note (C4, F#3, Bb5, a frequency in Hz, or -)");
                 Piece p = base;
                 p.start = t;
                 p.duration = seconds;
                 p.from = p.to = f;
                 out.push_back(p);
+                if (out.size() > kMaxPieces) {
+                    r.fail("more than " + std::to_string(kMaxPieces) + " notes and layers in one sound");
+                }
             }
             t += seconds;
             if (t > kMaxSeconds) r.fail("the notes run past 60 seconds");
@@ -313,7 +325,7 @@ void read_layer(Reader& r, const nlohmann::json& layer, std::vector<Piece>& out)
         r.pop();
     } else {
         r.push("type");
-        r.fail("unknown layer type \"" + type + "\" (expected tone, noise, sweep, notes)");
+        r.fail("unknown layer type " + quote(type) + " (expected tone, noise, sweep, notes)");
     }
 }
 
@@ -364,6 +376,9 @@ AudioClipPtr ClipSynth::build(const nlohmann::json& def, std::string name, const
             r.push("layers");
             const nlohmann::json& layers = def["layers"];
             if (!layers.is_array()) r.fail("expected an array of layers");
+            if (layers.size() > kMaxLayers) {
+                r.fail(std::to_string(layers.size()) + " layers; a sound has at most " + std::to_string(kMaxLayers));
+            }
             for (std::size_t i = 0; i < layers.size(); ++i) {
                 r.push(std::to_string(i));
                 read_layer(r, layers[i], pieces);
@@ -377,12 +392,23 @@ AudioClipPtr ClipSynth::build(const nlohmann::json& def, std::string name, const
             if (def.contains("volume")) layer.erase("volume");
             read_layer(r, layer, pieces);
         }
-        Rng rng(static_cast<uint64_t>(seed));
-        std::vector<double> mix;
+        if (pieces.size() > kMaxPieces) {
+            r.fail("more than " + std::to_string(kMaxPieces) + " notes and layers in one sound");
+        }
+        double work = 0.0;
         for (const Piece& p : pieces) {
             if (p.start + p.duration > kMaxSeconds) r.fail("the sound runs past 60 seconds");
-            render(p, rate, mix, rng);
+            work += p.duration * rate;
         }
+        if (work > kMaxRenderedSamples) {
+            r.fail("the layers add up to " + std::to_string(static_cast<long long>(work / 1e6)) +
+                   " million samples to compute; a sound may take at most " +
+                   std::to_string(static_cast<long long>(kMaxRenderedSamples / 1e6)) +
+                   " million (shorten or merge layers, or lower the sample rate)");
+        }
+        Rng rng(static_cast<uint64_t>(seed));
+        std::vector<double> mix;
+        for (const Piece& p : pieces) render(p, rate, mix, rng);
         if (has_length) mix.resize(static_cast<std::size_t>(std::llround(length * rate)), 0.0);
         if (mix.empty()) r.fail("the sound is empty (no layer has a duration)");
         std::vector<float> samples(mix.size());

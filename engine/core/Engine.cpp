@@ -6,6 +6,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
+#include "engine/files/Printable.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 
@@ -467,10 +468,10 @@ const SceneObject& Engine::prefab(std::string_view name) {
     if (std::find(prefab_loading_.begin(), prefab_loading_.end(), key) != prefab_loading_.end()) {
         std::string chain;
         for (const auto& n : prefab_loading_) chain += n + " -> ";
-        throw SceneError("prefab \"" + key + "\" refers to itself: " + chain + key);
+        throw SceneError("prefab " + quote(key) + " refers to itself: " + printable(chain + key, 400));
     }
     if (key.empty() || key.find('/') != std::string::npos || key.find('\\') != std::string::npos || key == "..") {
-        throw SceneError("bad prefab name \"" + key + "\"");
+        throw SceneError("bad prefab name " + quote(key));
     }
     prefab_loading_.push_back(key);
     std::unique_ptr<SceneObject> root;

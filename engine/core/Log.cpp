@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/files/Printable.h"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -27,7 +29,9 @@ std::shared_ptr<spdlog::logger>& logger() {
 void log(std::string_view line) {
     LogHistory::instance().add(line);
     for (LogCapture* c = g_capture; c != nullptr; c = c->previous_) c->lines_.emplace_back(line);
-    if (!g_quiet) logger()->info("{}", line);
+    // What reaches the terminal or the log file is one line, whatever a
+    // value in it held (a file's text, a name from the network).
+    if (!g_quiet) logger()->info("{}", one_line(line));
 }
 
 LogHistory& LogHistory::instance() {

@@ -2,36 +2,24 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/files/JsonFile.h"
+#include "engine/files/Printable.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace ish {
 namespace {
 
-constexpr int kMaxDepth = 128;                     // object nesting in one file
-constexpr std::size_t kMaxFileBytes = 64u << 20;   // refuse absurd files outright
+constexpr int kMaxDepth = 128;  // object nesting in one file
 
 }  // namespace
 
 nlohmann::json read_json_file(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw SceneError(file.string() + ": cannot open file");
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw SceneError(file.string() + ": cannot read file");
-    if (size > kMaxFileBytes) throw SceneError(file.string() + ": file too large");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot open file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     try {
-        return nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-        throw SceneError(file.string() + ": " + what);
+        return JsonFile::read(file, JsonLimits::scene_file());
+    } catch (const JsonFileError& e) {
+        throw SceneError(e.what());
     }
 }
 
@@ -59,7 +47,7 @@ public:
         for (const auto& [k, v] : doc.items()) {
             if (k != "objects" && k != "object" && k != "settings") {
                 Scope s(*this, k);
-                fail("unknown key \"" + k + "\"");
+                fail("unknown key " + quote(k));
             }
         }
         std::vector<std::unique_ptr<SceneObject>> roots;
@@ -109,7 +97,8 @@ private:
         std::vector<std::string> path;
     };
     struct Scope {
-        Scope(SceneBuilder& b, std::string part) : b_(b) { b_.path_.push_back(std::move(part)); }
+        // Path parts are keys of the file: kept printable for messages.
+        Scope(SceneBuilder& b, std::string_view part) : b_(b) { b_.path_.push_back(printable(part, 60)); }
         ~Scope() { b_.path_.pop_back(); }
         SceneBuilder& b_;
     };
@@ -118,17 +107,17 @@ private:
         try {
             return engine_.prefab(name);
         } catch (const SceneError& e) {
-            fail(std::string("in prefab \"") + name + "\": " + e.what());
+            fail("in prefab " + quote(name) + ": " + e.what());
         }
     }
 
     SceneObject* lookup(const std::string& name) {
         if (auto it = by_id_.find(name); it != by_id_.end()) return it->second;
         auto range = by_name_.equal_range(name);
-        if (range.first == range.second) fail("dangling reference \"" + name + "\": no object of that id or name");
+        if (range.first == range.second) fail("dangling reference " + quote(name) + ": no object of that id or name");
         SceneObject* found = range.first->second;
         if (std::next(range.first) != range.second) {
-            fail("ambiguous reference \"" + name + "\": several objects have that name (give one an \"id\")");
+            fail("ambiguous reference " + quote(name) + ": several objects have that name (give one an \"id\")");
         }
         return found;
     }
@@ -162,7 +151,7 @@ private:
         for (const auto& [k, v] : j.items()) {
             if (!known.contains(k)) {
                 Scope s(*this, k);
-                fail("unknown key \"" + k + "\"");
+                fail("unknown key " + quote(k));
             }
         }
         if (j.contains("name")) {
@@ -175,7 +164,7 @@ private:
             Scope s(*this, "id");
             std::string id;
             FieldTraits<std::string>::load(id, j["id"], *this);
-            if (!by_id_.emplace(id, &obj).second) fail("id \"" + id + "\" used twice");
+            if (!by_id_.emplace(id, &obj).second) fail("id " + quote(id) + " used twice");
         }
         if (j.contains("tag")) {
             Scope s(*this, "tag");
@@ -222,7 +211,7 @@ private:
             for (const auto& [type_name, fields] : ov.items()) {
                 Scope t(*this, type_name);
                 Component* c = obj.find_component(type_name);
-                if (c == nullptr) fail("the prefab has no component \"" + type_name + "\"");
+                if (c == nullptr) fail("the prefab has no component " + quote(type_name));
                 load_fields(*c, fields, {});
             }
         }
@@ -256,7 +245,7 @@ private:
             Scope s(*this, "type");
             FieldTraits<std::string>::load(type_name, j["type"], *this);
             const TypeInfo* type = Registry::instance().find(type_name);
-            if (type == nullptr) fail("unknown component type \"" + type_name + "\"");
+            if (type == nullptr) fail("unknown component type " + quote(type_name));
             if (!type->create) fail("component type \"" + type_name + "\" cannot be created");
             obj.attach_component(type->create(), *type);
         }
@@ -276,7 +265,7 @@ private:
             if (skip.contains(name)) continue;
             Scope s(*this, name);
             const FieldInfo* f = c.type().find_field(name);
-            if (f == nullptr) fail("unknown field \"" + name + "\" of \"" + c.type_name() + "\"");
+            if (f == nullptr) fail("unknown field " + quote(name) + " of \"" + c.type_name() + "\"");
             f->load(c, value, *this);
         }
     }

@@ -59,8 +59,9 @@ using PrefabLookup = std::function<const SceneObject&(const std::string& name)>;
 // Builds the single object tree of a prefab file, as a template.
 [[nodiscard]] std::unique_ptr<SceneObject> load_prefab_file(const std::filesystem::path& file, Engine& engine);
 
-// Reads and parses a JSON file; throws SceneError "<file>: ..." for a missing
-// file or a syntax error (with line and column).
+// Reads and parses a JSON file of at most 64 MB (JsonFile.h); throws
+// SceneError "<file>: ..." for a missing or unreadable file or any parse
+// error (with line and column).
 [[nodiscard]] nlohmann::json read_json_file(const std::filesystem::path& file);
 
 }  // namespace ish

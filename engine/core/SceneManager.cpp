@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/files/AssetName.h"
+#include "engine/files/Printable.h"
 
 #include <algorithm>
 
@@ -24,6 +26,11 @@ void SceneManager::read_build_order() {
         const auto& n = doc["scenes"][i];
         if (!n.is_string() || n.get<std::string>().empty()) {
             throw SceneError(file.string() + ": /scenes/" + std::to_string(i) + ": expected a scene name");
+        }
+        // A scene name becomes a path below the asset folder's scenes/.
+        if (const std::string problem = asset_name_problem(n.get<std::string>()); !problem.empty()) {
+            throw SceneError(file.string() + ": /scenes/" + std::to_string(i) + ": scene name " +
+                             quote(n.get<std::string>()) + " refused: " + problem);
         }
         build_.push_back(n.get<std::string>());
     }
@@ -52,7 +59,7 @@ std::string SceneManager::name_for(int build_index) const {
 
 namespace {
 std::unique_ptr<BuiltScene> build_named(const SceneManager& m, Engine& engine, std::string_view name) {
-    if (m.index_of(name) < 0) throw SceneError("unknown scene \"" + std::string(name) + "\": not in the build order");
+    if (m.index_of(name) < 0) throw SceneError("unknown scene " + quote(name) + ": not in the build order");
     return load_scene_file(m.scene_path(name), engine);
 }
 }  // namespace
@@ -69,7 +76,7 @@ std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name)
     auto handle = std::make_shared<AsyncLoad>();
     handle->name_ = std::string(name);
     if (index_of(name) < 0) {
-        handle->error_ = "unknown scene \"" + std::string(name) + "\": not in the build order";
+        handle->error_ = "unknown scene " + quote(name) + ": not in the build order";
         log(handle->error_);
         return handle;
     }

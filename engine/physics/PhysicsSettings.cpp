@@ -1,13 +1,19 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include "engine/core/SceneLoader.h"
+#include "engine/files/JsonFile.h"
+#include "engine/files/Printable.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
 namespace ish {
 namespace {
+
+// A settings file of a few lines; the cap only stops absurd ones.
+const JsonLimits kPhysicsLimits{std::size_t{1} << 20, 64, false};
 
 class Reader {
 public:
@@ -22,13 +28,22 @@ public:
         for (const auto& [key, value] : j.items()) {
             bool known = false;
             for (std::string_view k : keys) known = known || key == k;
-            if (!known) fail(where + "/" + key, "unknown key \"" + key + "\"");
+            if (!known) fail(where + "/" + printable(key, 60), "unknown key " + quote(key));
         }
     }
 
-    float number(const nlohmann::json& j, const std::string& where, float min) const {
+    // A number a float holds (the physics library computes in floats).
+    float finite(const nlohmann::json& j, const std::string& where) const {
         if (!j.is_number()) fail(where, "expected a number");
-        const float v = j.get<float>();
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+            fail(where, "the number " + j.dump() + " is beyond the range of a float");
+        }
+        return static_cast<float>(v);
+    }
+
+    float number(const nlohmann::json& j, const std::string& where, float min) const {
+        const float v = finite(j, where);
         if (!(v >= min)) fail(where, "must be at least " + trim(min));
         return v;
     }
@@ -37,8 +52,7 @@ public:
         if (!j.is_array() || j.size() != 3) fail(where, "expected an array of 3 numbers");
         glm::vec3 v;
         for (std::size_t i = 0; i < 3; ++i) {
-            if (!j[i].is_number()) fail(where + "/" + std::to_string(i), "expected a number");
-            v[static_cast<glm::length_t>(i)] = j[i].get<float>();
+            v[static_cast<glm::length_t>(i)] = finite(j[i], where + "/" + std::to_string(i));
         }
         return v;
     }
@@ -106,15 +120,24 @@ PhysicsSettings parse_physics_settings(const nlohmann::json& doc, const std::str
 
 PhysicsSettings load_physics_settings(const std::filesystem::path& asset_dir) {
     const std::filesystem::path file = asset_dir / "physics.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return {};
     nlohmann::json doc;
     try {
-        doc = read_json_file(file);
-    } catch (const SceneError& e) {
+        doc = JsonFile::read(file, kPhysicsLimits);
+    } catch (const JsonFileError& e) {
+        if (e.missing()) return {};
         throw PhysicsSettingsError(e.what());
     }
     return parse_physics_settings(doc, file.string());
+}
+
+PhysicsSettings parse_physics_text(std::string_view text, const std::string& file) {
+    nlohmann::json doc;
+    try {
+        doc = JsonFile::parse(text, file, kPhysicsLimits);
+    } catch (const JsonFileError& e) {
+        throw PhysicsSettingsError(e.what());
+    }
+    return parse_physics_settings(doc, file);
 }
 
 }  // namespace ish

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ish {
 
@@ -42,10 +43,14 @@ public:
 };
 
 // Reads settings from a parsed document; `file` names it in messages. Throws
-// PhysicsSettingsError on an unknown key, a wrong type or a layer outside 0..31.
+// PhysicsSettingsError on an unknown key, a wrong type, a number a float cannot
+// hold or a layer outside 0..31.
 [[nodiscard]] PhysicsSettings parse_physics_settings(const nlohmann::json& doc, const std::string& file);
 // Reads <asset_dir>/physics.json. A missing file gives the defaults; a damaged
 // one throws PhysicsSettingsError.
 [[nodiscard]] PhysicsSettings load_physics_settings(const std::filesystem::path& asset_dir);
+// Parses and reads the text of a settings file; `file` names it in messages.
+// Throws PhysicsSettingsError for a parse error too.
+[[nodiscard]] PhysicsSettings parse_physics_text(std::string_view text, const std::string& file);
 
 }  // namespace ish

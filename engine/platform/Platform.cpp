@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include "engine/core/Log.h"
+#include "engine/files/Printable.h"
 #include "engine/platform/ShowWebPage.h"
 
 #include <pwd.h>
@@ -28,21 +29,6 @@ std::filesystem::path home_dir() {
         return found->pw_dir;
     }
     return {};
-}
-
-// The address as it may appear in a log line: control characters and bytes
-// that are not printable ASCII are shown as \xNN, so a refused address cannot
-// forge or split log lines.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const unsigned char c : text) {
-        if (c < 0x20 || c >= 0x7f || c == '\\') {
-            out += fmt::format("\\x{:02x}", c);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -144,7 +130,7 @@ bool is_web_address(std::string_view url) {
 
 bool Platform::open_url(std::string_view url) {
     if (!is_web_address(url)) {
-        log(fmt::format("open url: refused {} (only well-formed http and https addresses are opened)", printable(url)));
+        log(fmt::format("open url: refused {} (only well-formed http and https addresses are opened)", printable(url, 400)));
         return false;
     }
     std::string address(url);

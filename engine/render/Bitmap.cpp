@@ -1,8 +1,8 @@
 #include "engine/render/Bitmap.h"
 
+#include "engine/files/ReadFile.h"
+
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 // stb_image's functions are compiled here, private to this file, so another
 // module may compile its own copy without clashing symbols.
@@ -42,15 +42,23 @@ Bitmap Bitmap::load(const std::filesystem::path& file, std::string* error) {
         if (error != nullptr) *error = why;
         return Bitmap{};
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot open " + file.string());
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Pictures of the game are a few hundred kilobytes; only a regular file
+    // is read, and never more than this.
+    constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+    std::string bytes;
+    std::string problem;
+    switch (read_regular_file(file, kMaxBytes, bytes, problem)) {
+        case ReadResult::ok: break;
+        case ReadResult::missing: return fail("cannot open " + file.string());
+        case ReadResult::refused:
+        case ReadResult::too_large: return fail(problem);
+    }
     if (bytes.empty()) return fail(file.string() + " is empty");
-    if (bytes.size() > static_cast<std::size_t>(1) << 30) return fail(file.string() + " is too large");
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &w, &h, &channels, 4);
     if (data == nullptr) return fail(file.string() + ": " + stbi_failure_reason());
     Bitmap img;
     img.width = w;

@@ -125,7 +125,12 @@ void EventPump::handle(const SDL_Event& e) {
                     if (renderer_ != nullptr) renderer_->drawable_changed();
                 }
                 if (e.key.keysym.sym == SDLK_F12 && renderer_ != nullptr) {
-                    renderer_->request_screenshot(Screenshot::next_file_name(engine_.platform().data_dir / "screenshots"));
+                    // The data folder's own screenshots folder is made here; a
+                    // file asked for elsewhere needs its folder to exist.
+                    const std::filesystem::path folder = engine_.platform().data_dir / "screenshots";
+                    std::error_code ec;
+                    std::filesystem::create_directory(folder, ec);
+                    renderer_->request_screenshot(Screenshot::next_file_name(folder));
                 }
             }
             if (!name.empty() && input_ != nullptr) input_->push_key(name, down);

@@ -1,6 +1,7 @@
 #include "engine/render/FontLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/files/Printable.h"
 #include "engine/platform/FontMatch.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -72,13 +73,18 @@ TTF_Font* FontLibrary::font(std::string_view family, int pixel_size, bool bold, 
     const auto key = std::make_tuple(face.file, size, synth_bold, synth_italic);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = nullptr;
-    if (!face.file.empty()) f = TTF_OpenFont(face.file.c_str(), size);
+    // Only a regular file: a pipe in its place would hold the frame.
+    std::error_code ec;
+    const bool readable = !face.file.empty() && std::filesystem::is_regular_file(face.file, ec);
+    if (readable) f = TTF_OpenFont(face.file.c_str(), size);
     if (f == nullptr) {
         const std::string name = family.empty() ? std::string(kDefaultFamily) : std::string(family);
         if (!reported_[name]) {
             reported_[name] = true;
-            logf("Renderer: font \"{}\" cannot be opened ({}); texts in it are not drawn", name,
-                 face.file.empty() ? std::string("no font file found") : face.file + ": " + TTF_GetError());
+            logf("Renderer: font {} cannot be opened ({}); texts in it are not drawn", quote(name),
+                 face.file.empty() ? std::string("no font file found")
+                 : readable        ? printable(face.file) + ": " + TTF_GetError()
+                                   : printable(face.file) + ": not a regular file");
         }
     } else {
         int style = TTF_STYLE_NORMAL;

@@ -1,5 +1,8 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/AssetPath.h"
+#include "engine/files/Printable.h"
+
 namespace ish {
 
 void Material::set_float(std::string_view property, float value) {
@@ -39,7 +42,9 @@ void FieldTraits<Material>::load(Material& v, const nlohmann::json& j, LoadConte
         } else if (key == "colour") {
             load_colour(v.colour, value, ctx);
         } else if (key == "picture") {
-            FieldTraits<std::string>::load(v.picture, value, ctx);
+            AssetPath picture;
+            FieldTraits<AssetPath>::load(picture, value, ctx);
+            v.picture = std::move(picture);
         } else if (key == "emissive") {
             load_colour(v.emissive, value, ctx);
         } else if (key == "tiling") {
@@ -51,12 +56,12 @@ void FieldTraits<Material>::load(Material& v, const nlohmann::json& j, LoadConte
         } else if (key == "floats") {
             if (!value.is_object()) detail::wrong_type(ctx, "an object of named numbers", value);
             for (const auto& [name, number] : value.items()) {
-                if (!number.is_number()) ctx.fail("material float \"" + name + "\" is not a number");
+                if (!number.is_number()) ctx.fail("material float " + quote(name) + " is not a number");
                 v.floats[name] = number.get<float>();
             }
         } else {
-            ctx.fail("unknown material key \"" + key +
-                     "\" (known: name, colour, picture, emissive, tiling, world_tiling, glow_mask, floats)");
+            ctx.fail("unknown material key " + quote(key) +
+                     " (known: name, colour, picture, emissive, tiling, world_tiling, glow_mask, floats)");
         }
     }
 }

@@ -1,8 +1,9 @@
 #include "engine/render/Screenshot.h"
 
+#include "engine/files/ReplaceFile.h"
+
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 // stb_image_write's functions are compiled here, private to this file.
@@ -42,13 +43,8 @@ bool Screenshot::write_png(const Bitmap& image, const std::filesystem::path& fil
                                image.width * 4) == 0) {
         return fail("cannot encode the picture as PNG");
     }
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("cannot write " + file.string());
-    out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
-    out.close();
-    if (!out) return fail("cannot write " + file.string());
+    std::string problem;
+    if (!replace_file(file, encoded, problem)) return fail(problem);
     return true;
 }
 

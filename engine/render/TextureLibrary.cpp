@@ -1,6 +1,7 @@
 #include "engine/render/TextureLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/files/Printable.h"
 #include "engine/render/PictureMakers.h"
 
 namespace ish {
@@ -26,7 +27,7 @@ const GlTexture* TextureLibrary::get(std::string_view picture, bool clamp) {
     }
     std::unique_ptr<GlTexture> texture;
     if (image.empty()) {
-        logf("Renderer: picture \"{}\" cannot be read ({}); drawn without it", picture, error);
+        logf("Renderer: picture {} cannot be read ({}); drawn without it", quote(picture), printable(error, 300));
     } else {
         TextureOptions options;
         options.repeat = !clamp;

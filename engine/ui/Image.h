@@ -16,6 +16,7 @@
 // right, top or bottom. clockwise: the radial sweep's direction on screen.
 // An image is a raycast target unless raycast_target is off: a press on it is
 // taken by the UI (even when fully transparent), not by what lies below.
+#include "engine/core/AssetPath.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/NamedEnum.h"
@@ -52,7 +53,7 @@ struct FieldTraits<FillOrigin> : NamedEnumTraits<FillOrigin, kFillOriginNames> {
 class Image : public Component {
 public:
     glm::vec4 colour{1.0f};
-    std::string picture;
+    AssetPath picture;  // below the asset folder; "" draws no picture
     FillMethod fill_method = FillMethod::None;
     FillOrigin fill_origin = FillOrigin::Default;
     bool clockwise = true;

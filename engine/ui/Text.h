@@ -12,10 +12,12 @@
 // width; with it off they run past it. With rich_text on, the markup of
 // RichText.h ("<size=35>50%</size>") sets size, colour and weight of parts of
 // the text; `text` always holds the markup as written. font "" is the game's
-// default font. A text is not a raycast target unless raycast_target is set,
+// default font; a font family name ("DejaVu Sans Mono") is looked up on the
+// system; a .ttf or .otf file name is a file below the asset folder. A text is not a raycast target unless raycast_target is set,
 // so a label on a button or over the game view does not take presses.
 // fit_height grows the rectangle downward to the height the drawn text
 // needs (for long texts in a scroll panel); the renderer measures it.
+#include "engine/core/AssetPath.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/NamedEnum.h"
@@ -52,7 +54,7 @@ public:
     bool wrap = true;
     bool rich_text = true;
     float line_spacing = 1.0f;
-    std::string font;
+    AssetPath font;
     bool raycast_target = false;
     bool fit_height = false;
 

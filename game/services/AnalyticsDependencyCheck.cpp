@@ -27,8 +27,9 @@ void AnalyticsDependencyCheck::start() {
             if (s == AnalyticsService::Status::Available) {
                 analytics->post_line(kReady);
             } else {
-                analytics->post_line(kNotToBeUsed);
-                analytics->post_line(kUnresolved + status);
+                // Each scene asks again; one outage is told once a run.
+                analytics->post_line_once(kNotToBeUsed);
+                analytics->post_line_once(kUnresolved + status);
             }
             outcome->status = status;
             outcome->done = true;

@@ -8,6 +8,8 @@
 // or
 //   "Analytics: the analytics app is not to be used"
 //   "Analytics: could not resolve all analytics dependencies: <status>"
+// (the two failure lines once a run: every scene that holds the check asks
+// again, and one outage is told once).
 // Nothing else waits for the result; events are sent whether or not the
 // check has finished. The engine's log belongs to the main thread, so the
 // handler posts its lines to the analytics service, which writes them at the

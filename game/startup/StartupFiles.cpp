@@ -4,26 +4,18 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/files/AssetName.h"
+#include "engine/files/Printable.h"
+#include "engine/files/ReadFile.h"
 #include "game/startup/StringCipher.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace startup {
 
-std::string prefix_problem(std::string_view prefix) {
-    if (!prefix.empty() && prefix.front() == '/') return "it is an absolute path";
-    if (prefix.find('\\') != std::string_view::npos) return "it holds a backslash";
-    // Any "..", not only a whole ".." part: the file name is appended with no
-    // separator, so the prefix alone does not show where its parts end.
-    if (prefix.find("..") != std::string_view::npos) return "it holds \"..\"";
-    if (prefix.find('\0') != std::string_view::npos) return "it holds a NUL character";
-    return {};
-}
+std::string prefix_problem(std::string_view prefix) { return ish::asset_name_problem(prefix); }
 
 std::optional<std::string> relative_path(std::string_view prefix, std::string_view file) {
     if (const std::string problem = prefix_problem(prefix); !problem.empty()) {
-        ish::logf("GameId \"{}\" refused for {}: {}; the file is not read", prefix, file, problem);
+        ish::logf("GameId {} refused for {}: {}; the file is not read", ish::quote(prefix), file, problem);
         return std::nullopt;
     }
     return std::string(prefix) + std::string(file);
@@ -50,15 +42,22 @@ std::optional<std::string> read_privacy_text() {
     const std::optional<std::string> relative = stored_relative_path(kPrivacyText);
     if (!relative) return std::nullopt;
     const std::filesystem::path file = ish::Engine::current().platform().asset_dir / *relative;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ish::logf("privacy text {}: cannot be read", file_address(*relative));
-        return std::nullopt;
+    // The text is a few pages; the cap keeps a stray device or a huge file out.
+    constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+    std::string enciphered;
+    std::string why;
+    switch (ish::read_regular_file(file, kMaxBytes, enciphered, why)) {
+        case ish::ReadResult::ok: break;
+        case ish::ReadResult::missing:
+            ish::logf("privacy text {}: cannot be read", file_address(*relative));
+            return std::nullopt;
+        case ish::ReadResult::refused:
+        case ish::ReadResult::too_large:
+            ish::logf("privacy text {}: cannot be read ({})", file_address(*relative), why);
+            return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
     std::string problem;
-    std::optional<std::string> text = StringCipher::decipher(buffer.str(), problem);
+    std::optional<std::string> text = StringCipher::decipher(enciphered, problem);
     if (!text) ish::logf("privacy text {}: {}", file_address(*relative), problem);
     return text;
 }

@@ -6,9 +6,10 @@
 // "UserSplash.jpg").
 //
 // The prefix comes from the store, so it is checked before it becomes part
-// of a path: an absolute prefix, one with a ".." part or one with a
-// backslash would reach outside the asset folder and is refused with one log
-// line naming the value; the file is then not read at all.
+// of a path, by the rule every asset name follows (AssetName.h): an absolute
+// prefix, one with ".." or one with a backslash or a control character would
+// reach outside the asset folder and is refused with one log line naming the
+// value; the file is then not read at all.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -139,7 +139,7 @@ TEST(SettingsFile, DamagedFileIsNamedAtItsPlaceAndKeptAsideWhenSettingsChange) {
     std::vector<std::string> problems;
     Settings s = file.load(problems);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("settings.json: line 3"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("settings.json: parse error at line 3"), std::string::npos) << problems[0];
     EXPECT_EQ(s, Settings());
     // Reading loses nothing: the file is as the player left it.
     EXPECT_EQ(read_file(dir.path() / "settings.json"), damaged);

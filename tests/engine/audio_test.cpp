@@ -595,7 +595,7 @@ TEST(ClipLibraryTest, WavFilesAndDefinitionsLoadByNameFromTheSoundsFolderOnly) {
     };
     const Bad bad[] = {
         {"broken", "broken.wav: not a readable WAV file"},
-        {"bad", "bad.json: not valid JSON"},
+        {"bad", "bad.json: parse error at line 1"},
         {"nothing", "unknown sound \"nothing\""},
         {"../secret", "sound \"../secret\": not a valid sound name"},
         {"sub/beep", "not a valid sound name"},

@@ -451,7 +451,7 @@ TEST_F(CoreTest, BrokenSceneFilesNameTheFileThePlaceAndTheProblem) {
         {R"({"objects": [{"name": "X", "colour": 1}]})", "t.json: /objects/0/colour: unknown key \"colour\""},
         {R"({"objects": [{"prefab": "LoopA"}]})", "refers to itself: LoopA -> LoopB -> LoopA"},
         {R"({"objects": [{"prefab": "../build"}]})", "bad prefab name"},
-        {R"({"objects": [{"prefab": "Missing"}]})", "prefabs/Missing.json: cannot open file"},
+        {R"({"objects": [{"prefab": "Missing"}]})", "prefabs/Missing.json: no such file"},
         {R"({"objs": []})", "t.json: /: missing \"objects\""},
         {R"([1, 2])", "t.json: /: expected an object at the top of the file"},
     };

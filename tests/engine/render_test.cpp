@@ -673,9 +673,9 @@ TEST_F(Offscreen, ScreenshotsWriteTheFrameAsPngAndReportFailures) {
     SceneObject& canvas = add_canvas(*engine);
     add_image(*engine, canvas, "Mark", {0, 0}, {400, 360}, {1, 0, 0, 1});
     engine->step(kFrame);
-    ASSERT_TRUE(renderer->screenshot(dir / "sub" / "shot.png")) << renderer->error();
+    ASSERT_TRUE(renderer->screenshot(dir / "shot.png")) << renderer->error();
     std::string why;
-    const Bitmap back = Bitmap::load(dir / "sub" / "shot.png", &why);
+    const Bitmap back = Bitmap::load(dir / "shot.png", &why);
     ASSERT_FALSE(back.empty()) << why;
     EXPECT_EQ(back.width, 320);
     EXPECT_EQ(back.height, 200);
@@ -690,6 +690,10 @@ TEST_F(Offscreen, ScreenshotsWriteTheFrameAsPngAndReportFailures) {
     EXPECT_NE(renderer->error().find("cannot write"), std::string::npos) << renderer->error();
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("plain_file"), std::string::npos);
+    // A folder that does not exist is not made: the picture is not written.
+    EXPECT_FALSE(renderer->screenshot(dir / "sub" / "shot.png"));
+    EXPECT_NE(renderer->error().find("does not exist"), std::string::npos) << renderer->error();
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub"));
 
     // Numbered names never overwrite an earlier screenshot of the same second.
     const auto first = Screenshot::next_file_name(dir);

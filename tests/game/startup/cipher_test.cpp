@@ -2,6 +2,7 @@
 // privacy text as the game ships it.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/files/Printable.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/startup/GameId.h"
@@ -125,7 +126,7 @@ TEST(StartupFiles, PrefixesThatWouldLeaveTheAssetFolderAreRefused) {
             EXPECT_TRUE(log.lines().empty());
         } else {
             ASSERT_EQ(log.lines().size(), 1u) << c.prefix;
-            EXPECT_NE(log.lines()[0].find(std::string("GameId \"") + c.prefix + "\" refused"), std::string::npos)
+            EXPECT_NE(log.lines()[0].find("GameId " + ish::quote(c.prefix) + " refused"), std::string::npos)
                 << log.lines()[0];
         }
     }
