@@ -12,11 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -132,6 +134,69 @@ TEST(EventQueue, ADamagedFileIsSetAsideAndAnUnusableOneLeavesTheQueueInMemory) {
     EXPECT_NE(memory.take_problem().find("kept in memory"), std::string::npos);
     EXPECT_GT(memory.append(event("m", "GP_Fail_3")), 0);
     EXPECT_EQ(names_of(memory.after_cursor("file", 5)), (std::vector<std::string>{"GP_Fail_3"}));
+    std::filesystem::remove_all(dir);
+}
+
+// Damage the quick check at opening cannot see: the records of the index on
+// event ids are broken (each record's header claims more bytes than it
+// has), while every page of the file is sound. The next write finds it.
+TEST(EventQueue, AFileThatPassesTheQuickCheckButBreaksOnWriteIsSetAsideOnce) {
+    const auto dir = fresh_dir("index_damage");
+    const auto file = dir / EventQueue::kFileName;
+    {
+        EventQueue q(file);
+        for (int i = 1; i <= 5; ++i) q.append(event("0123456789abcdef0123456789abcdef-" + std::to_string(i), "old"));
+    }
+    int root = 0;
+    int page_size = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_events_1'", -1, &st,
+                           nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) root = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) page_size = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(root, 0);
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t start = static_cast<std::size_t>(root - 1) * static_cast<std::size_t>(page_size);
+    int broken = 0;
+    for (std::size_t at = bytes.find("0123456789abcdef", start); at != std::string::npos && at < start + page_size;
+         at = bytes.find("0123456789abcdef", at + 1)) {
+        if (at >= 3 && bytes[at - 3] == 0x03) {  // header of 3 bytes: id text, rowid
+            bytes[at - 3] = 0x13;
+            ++broken;
+        }
+    }
+    ASSERT_EQ(broken, 5);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    EventQueue q(file);
+    EXPECT_TRUE(q.durable());
+    EXPECT_EQ(q.take_problem(), "") << "the quick check passes";
+    EXPECT_GT(q.append(event("fresh-1", "GP_Start")), 0);
+    const std::string problem = q.take_problem();
+    EXPECT_NE(problem.find("was damaged"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("set aside"), std::string::npos) << problem;
+    EXPECT_TRUE(q.durable()) << "a fresh queue on disk, not memory";
+    EXPECT_GT(q.append(event("fresh-2", "GP_End")), 0);
+    EXPECT_EQ(q.take_problem(), "");
+    EXPECT_EQ(names_of(q.after_cursor("file", 10)), (std::vector<std::string>{"GP_Start", "GP_End"}));
+    std::size_t set_aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        set_aside += name.starts_with(std::string(EventQueue::kFileName) + ".damaged-") && !name.ends_with("-wal");
+    }
+    EXPECT_EQ(set_aside, 1u);
     std::filesystem::remove_all(dir);
 }
 

@@ -227,6 +227,15 @@ TEST(AnalyticsDependencyCheck, ReportsAFolderThatCannotBeUsed) {
     // Events go out all the same.
     CustomAnalytics::logLevelStarted("Level_Started", "0");
     EXPECT_TRUE(Analytics::current().was_sent("Level_Started_0"));
+
+    // Every scene asks again; the same outage is not told again in this run.
+    for (int scene = 0; scene < 3; ++scene) {
+        auto& again = engine.create_object("Services " + std::to_string(scene)).add_component<AnalyticsDependencyCheck>();
+        ASSERT_TRUE(run_until_checked(engine, again));
+    }
+    std::size_t told = 0;
+    for (const auto& l : log.lines()) told += l.starts_with("Analytics: could not resolve") ? 1 : 0;
+    EXPECT_EQ(told, 1u);
     std::filesystem::remove_all(base);
 }
 
