@@ -15,6 +15,7 @@
 // the time to the first screen are printed.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -81,6 +82,32 @@ async function until(what, test, timeoutMs = 20000, stepMs = 100) {
     if (Date.now() > end) throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}`);
     await new Promise((r) => setTimeout(r, stepMs));
   }
+}
+
+// A collector for the game's analytics on 127.0.0.1: takes each batch the
+// page's fetch posts (answering the browser's cross-origin checks) and keeps
+// its events.
+function startCollector() {
+  const batches = [];
+  const server = http.createServer((req, res) => {
+    res.setHeader('Access-Control-Allow-Origin', '*');
+    res.setHeader('Access-Control-Allow-Headers', 'content-type, authorization');
+    res.setHeader('Access-Control-Allow-Methods', 'POST');
+    if (req.method === 'OPTIONS') { res.writeHead(204); res.end(); return; }
+    let body = '';
+    req.on('data', (c) => { body += c; });
+    req.on('end', () => {
+      try {
+        batches.push({ auth: req.headers.authorization || '', events: JSON.parse(body).events });
+        res.writeHead(200);
+      } catch (e) {
+        res.writeHead(400);
+      }
+      res.end();
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, batches,
+    url: `http://127.0.0.1:${server.address().port}/events` })));
 }
 
 async function main() {
@@ -228,11 +255,59 @@ async function play(browser, address) {
   check(frames > 0, 'the level draws frames', frames);
   await shot('10-level-1-playing');
 
+  // Two fingers at once: one holds the joystick and pushes it, the other
+  // presses the gun button meanwhile; the press must not be lost.
+  const firesBefore = (await report()).log.filter((l) => l.includes('firebuttonin')).length;
+  const stick = await until('the joystick', () => page.evaluate(() => window.ishFind('playerjoystick')));
+  const gun = await until('the gun button', () => page.evaluate(() => window.ishFind('GunButton')));
+  const finger1 = { x: stick.x, y: stick.y, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+  const pushed = { ...finger1, x: stick.x + 40, y: stick.y - 30 };
+  const finger2 = { x: gun.x, y: gun.y, id: 2, radiusX: 4, radiusY: 4, force: 1 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger1] });
+  await page.waitForTimeout(150);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [pushed] });
+  await page.waitForTimeout(150);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [pushed, finger2] });
+  await page.waitForTimeout(400);
+  await shot('11-two-fingers');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [pushed] });
+  await page.waitForTimeout(150);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(300);
+  const firesAfter = (await report()).log.filter((l) => l.includes('firebuttonin')).length;
+  check(firesAfter > firesBefore, 'the gun fires while another finger holds the joystick', `${firesBefore} -> ${firesAfter}`);
+
+  // The page follows the screen: held upright it asks to be turned, and the
+  // game draws at the device's pixel ratio over the whole page.
+  await page.setViewportSize({ width: 400, height: 760 });
+  await page.waitForTimeout(800);
+  const upright = await page.evaluate(() => ({
+    hint: getComputedStyle(document.getElementById('turn')).display,
+    canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+    css: [document.getElementById('canvas').clientWidth, document.getElementById('canvas').clientHeight],
+    ratio: window.devicePixelRatio }));
+  check(upright.hint !== 'none', 'held upright, the page asks to be turned sideways', upright.hint);
+  check(upright.canvas[0] === Math.round(upright.css[0] * upright.ratio) &&
+        upright.canvas[1] === Math.round(upright.css[1] * upright.ratio),
+        'the game draws over the whole page at the pixel ratio', JSON.stringify(upright));
+  await shot('12-upright');
+  await page.setViewportSize({ width, height });
+  await page.waitForTimeout(800);
+
   // Everything written has reached IndexedDB (each frame's writes go at its end).
   await until('the saved data in IndexedDB', () => page.evaluate(() => Module.ishSaveIsIdle()), 5000);
   const firstVisit = await saved();
 
   // ---- Second visit: the progress is kept --------------------------------
+  // This visit also delivers its analytics to a collector, set in the
+  // services file of the saved folder as a player's device would have it.
+  const collector = await startCollector();
+  await page.evaluate((url) => {
+    FS.writeFile('/save/ironshift/services.json',
+                 JSON.stringify({ analytics: { collector_url: url, collector_key: 'test-key' } }));
+    Module.ishSaveNow();
+  }, collector.url);
+  await until('the services file in IndexedDB', () => page.evaluate(() => Module.ishSaveIsIdle()), 5000);
   await page.reload();
   await until('the first screen again', () =>
     page.evaluate(() => { const s = window.ishStats && window.ishStats(); return s && s.firstFrameAt !== null; }), 60000);
@@ -243,7 +318,22 @@ async function play(browser, address) {
   check(again.saved.Robot === firstVisit.Robot && again.saved.LevelOpen === firstVisit.LevelOpen,
         'the chosen robot and the open levels are kept', JSON.stringify(again.saved));
   check(await page.evaluate(() => window.ishFind('ConsentOkButton') === null), 'the consent is not asked again');
-  await shot('11-second-visit');
+  await shot('13-second-visit');
+  // An event of this visit (Play) goes out from the frame, in a batch the
+  // page's fetch posts.
+  await inScene('MainMenu3', 15000);
+  await touch('PlayButton');
+  await inScene('PlayerSelection');
+  const delivered = await until('events at the collector', () => collector.batches.length > 0 && collector.batches, 15000)
+    .catch(() => collector.batches);
+  const names = delivered.flatMap((b) => b.events.map((e) => e.name));
+  const sent = (await report()).analytics;
+  check(names.includes('Play _'), 'the analytics events reach the collector through the page\'s fetch',
+        JSON.stringify({ names, sent }));
+  check(names.every((n) => sent.includes(n)) && delivered.every((b) => b.events.every((e) => e.id && e.session && e.time)),
+        'the collector gets the events the game sent, stamped');
+  check(delivered.every((b) => b.auth === 'Bearer test-key'), 'each batch carries the collector key');
+  collector.server.close();
 
   // ---- Third visit: a damaged store is set aside -------------------------
   const storeFile = await page.evaluate(() => {
@@ -267,7 +357,7 @@ async function play(browser, address) {
   check(aside.some((f) => /^settings\.db\.damaged-[0-9TZ]+$/.test(f)), 'the damaged file is kept aside',
         JSON.stringify(aside));
   check(fresh.log.some((l) => /damaged|set aside|cannot be read/i.test(l)), 'a log line names the damage');
-  await shot('12-after-damage');
+  await shot('14-after-damage');
 
   fs.writeFileSync(path.join(shots, 'timings.json'), JSON.stringify({
     first_screen_ms: firstScreenMs, level_fps: frames / 4, level_frame_ms_mean: mean(recent),
