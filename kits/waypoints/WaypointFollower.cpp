@@ -101,17 +101,20 @@ void WaypointFollower::update() {
     if (!following_ || paused_ || points_.empty()) return;
     Transform& tr = object().transform();
     const float step = speed * static_cast<float>(Engine::current().clock.delta);
-    const glm::vec3 target = points_[static_cast<std::size_t>(next_)];
     glm::vec3 here = world_position(tr);
     // Nothing else has moved the object since the last step: the stretch
     // toward the same point goes on in the same direction, with the same
-    // facing.
+    // facing (and the point is the one kept with the stretch, so the
+    // points' own storage is not read every frame).
     const bool unmoved = stretch_ == next_ && here == left_at_;
+    glm::vec3 target = stretch_point_;
     if (!unmoved) {
+        target = points_[static_cast<std::size_t>(next_)];
         const glm::vec3 d = target - here;
         left_ = glm::length(d);
         dir_ = left_ > 0.0f ? d / left_ : glm::vec3(0.0f);
         stretch_ = next_;
+        stretch_point_ = target;
     } else if (left_ < step + kNear) {
         // Near the point the decisions below use the exact distance.
         left_ = glm::length(target - here);

@@ -77,9 +77,11 @@ private:
     bool faced_ = false;
     int faced_index_ = -1;
     glm::quat faced_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    // The stretch being walked: toward point `stretch_` (-1: none), in
-    // direction dir_, left_ units still to go, and where the last step left the object.
+    // The stretch being walked: toward point `stretch_` (-1: none) at
+    // stretch_point_, in direction dir_, left_ units still to go, and where
+    // the last step left the object.
     int stretch_ = -1;
+    glm::vec3 stretch_point_{0.0f};
     glm::vec3 dir_{0.0f};
     float left_ = 0.0f;
     glm::vec3 left_at_{0.0f};
