@@ -13,12 +13,88 @@ ISH_REGISTER_SYSTEM(UI);
 
 namespace {
 
-// The first enabled component of `o` that is a PointerTarget.
-Component* pointer_target_of(const SceneObject& o) {
-    for (const auto& c : o.components()) {
-        if (c->enabled() && dynamic_cast<PointerTarget*>(c.get()) != nullptr) return c.get();
+// What a component is to the UI, as bits: the answer depends on its C++ type
+// only, so it is worked out (with dynamic casts) once per registered type and
+// kept in a small direct-mapped table: layout and hit tests run every frame a
+// finger moves, over every element of every canvas.
+enum PartKind : uint8_t {
+    kImage = 1,
+    kText = 2,
+    kButton = 4,
+    kSlider = 8,
+    kScrollPanel = 16,
+    kRectTransform = 32,
+    kCanvas = 64,
+    kPointerTarget = 128,
+};
+
+uint8_t kinds_of(const Component& c) {
+    struct Entry {
+        const TypeInfo* type = nullptr;
+        uint8_t kinds = 0;
+    };
+    static Entry table[64];  // the UI runs on the main thread only
+    const TypeInfo* type = &c.type();
+    Entry& e = table[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63u];
+    if (e.type == type) return e.kinds;
+    uint8_t k = 0;
+    if (dynamic_cast<const Image*>(&c) != nullptr) k |= kImage;
+    if (dynamic_cast<const Text*>(&c) != nullptr) k |= kText;
+    if (dynamic_cast<const Button*>(&c) != nullptr) k |= kButton;
+    if (dynamic_cast<const Slider*>(&c) != nullptr) k |= kSlider;
+    if (dynamic_cast<const ScrollPanel*>(&c) != nullptr) k |= kScrollPanel;
+    if (dynamic_cast<const RectTransform*>(&c) != nullptr) k |= kRectTransform;
+    if (dynamic_cast<const Canvas*>(&c) != nullptr) k |= kCanvas;
+    if (dynamic_cast<const PointerTarget*>(&c) != nullptr) k |= kPointerTarget;
+    e = Entry{type, k};
+    return k;
+}
+
+}  // namespace
+
+// The UI components of one object: of each kind the first one (as
+// get_component finds it, enabled or not), and the first enabled PointerTarget.
+struct UIParts {
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+    ScrollPanel* scroll_panel = nullptr;
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    Component* pointer_target = nullptr;
+
+    template <typename T>
+    static T* if_enabled(T* c) {
+        return c != nullptr && c->enabled() ? c : nullptr;
     }
-    return nullptr;
+};
+
+namespace {
+
+UIParts parts_of(const SceneObject& o) {
+    UIParts p;
+    for (const auto& owned : o.components()) {
+        Component* c = owned.get();
+        const uint8_t k = kinds_of(*c);
+        if (k == 0) continue;
+        if ((k & kImage) != 0 && p.image == nullptr) p.image = static_cast<Image*>(c);
+        if ((k & kText) != 0 && p.text == nullptr) p.text = static_cast<Text*>(c);
+        if ((k & kButton) != 0 && p.button == nullptr) p.button = static_cast<Button*>(c);
+        if ((k & kSlider) != 0 && p.slider == nullptr) p.slider = static_cast<Slider*>(c);
+        if ((k & kScrollPanel) != 0 && p.scroll_panel == nullptr) p.scroll_panel = static_cast<ScrollPanel*>(c);
+        if ((k & kRectTransform) != 0 && p.rect == nullptr) p.rect = static_cast<RectTransform*>(c);
+        if ((k & kCanvas) != 0 && p.canvas == nullptr) p.canvas = static_cast<Canvas*>(c);
+        if ((k & kPointerTarget) != 0 && p.pointer_target == nullptr && c->enabled()) p.pointer_target = c;
+    }
+    return p;
+}
+
+bool has_canvas(const SceneObject& o) {
+    for (const auto& c : o.components()) {
+        if ((kinds_of(*c) & kCanvas) != 0) return true;
+    }
+    return false;
 }
 
 template <typename T>
@@ -67,7 +143,7 @@ void UI::untrack(Canvas& canvas) {
 SceneObject* UI::root_canvas_object(const SceneObject& object) const {
     const SceneObject* root = nullptr;
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        if (t->object().get_component<Canvas>() != nullptr) root = &t->object();
+        if (has_canvas(t->object())) root = &t->object();
     }
     return const_cast<SceneObject*>(root);
 }
@@ -78,16 +154,20 @@ Canvas* UI::canvas_of(const SceneObject& object) const {
 }
 
 ScreenRect UI::child_rect(const SceneObject& child, const SceneObject* parent, const ScreenRect& parent_units) const {
+    const UIParts parts = parts_of(child);
+    return child_rect(child, parts, parent != nullptr ? UIParts::if_enabled(parts_of(*parent).scroll_panel) : nullptr,
+                      parent_units);
+}
+
+ScreenRect UI::child_rect(const SceneObject& child, const UIParts& parts, const ScrollPanel* parent_panel,
+                          const ScreenRect& parent_units) const {
     ScreenRect r = parent_units;
-    if (const auto* rt = child.get_component<RectTransform>()) r = rt->rect_in(parent_units);
-    if (const Text* text = enabled_component<Text>(child); text != nullptr && text->fit_height) {
+    if (const RectTransform* rt = parts.rect) r = rt->rect_in(parent_units);
+    if (const Text* text = UIParts::if_enabled(parts.text); text != nullptr && text->fit_height) {
         r.max.y = std::max(r.max.y, r.min.y + text->measured_height());
     }
-    if (parent != nullptr) {
-        if (const ScrollPanel* panel = enabled_component<ScrollPanel>(*parent);
-            panel != nullptr && panel->content.get() == &child) {
-            r = r.offset(-panel->clamped_offset(r, parent_units));
-        }
+    if (parent_panel != nullptr && parent_panel->content.get() == &child) {
+        r = r.offset(-parent_panel->clamped_offset(r, parent_units));
     }
     return r;
 }
@@ -127,8 +207,8 @@ std::vector<Canvas*> UI::root_canvases() const {
     return out;
 }
 
-void UI::visit(SceneObject& object, const ScreenRect& units, const ScreenRect& clip, bool clipped, float scale,
-               Canvas* canvas, int canvas_index, int depth, std::vector<UIDrawItem>& out) const {
+void UI::visit(SceneObject& object, const UIParts& parts, const ScreenRect& units, const ScreenRect& clip, bool clipped,
+               float scale, Canvas* canvas, int canvas_index, int depth, std::vector<UIDrawItem>& out) const {
     UIDrawItem item;
     item.object = &object;
     item.rect = units.scaled(scale);
@@ -138,12 +218,12 @@ void UI::visit(SceneObject& object, const ScreenRect& units, const ScreenRect& c
     item.canvas = canvas;
     item.canvas_index = canvas_index;
     item.depth = depth;
-    item.image = enabled_component<Image>(object);
-    item.text = enabled_component<Text>(object);
-    item.button = enabled_component<Button>(object);
-    item.slider = enabled_component<Slider>(object);
-    item.scroll_panel = enabled_component<ScrollPanel>(object);
-    item.pointer_target = pointer_target_of(object);
+    item.image = UIParts::if_enabled(parts.image);
+    item.text = UIParts::if_enabled(parts.text);
+    item.button = UIParts::if_enabled(parts.button);
+    item.slider = UIParts::if_enabled(parts.slider);
+    item.scroll_panel = UIParts::if_enabled(parts.scroll_panel);
+    item.pointer_target = parts.pointer_target;
     out.push_back(item);
 
     ScreenRect child_clip = clip;
@@ -155,8 +235,9 @@ void UI::visit(SceneObject& object, const ScreenRect& units, const ScreenRect& c
     for (Transform* t : object.transform().children()) {
         SceneObject& child = t->object();
         if (!child.active_self()) continue;
-        visit(child, child_rect(child, &object, units), child_clip, child_clipped, scale, canvas, canvas_index,
-              depth + 1, out);
+        const UIParts child_parts = parts_of(child);
+        visit(child, child_parts, child_rect(child, child_parts, item.scroll_panel, units), child_clip, child_clipped,
+              scale, canvas, canvas_index, depth + 1, out);
     }
 }
 
@@ -165,8 +246,8 @@ std::vector<UIDrawItem> UI::draw_list() const {
     const glm::vec2 screen = screen_size();
     int index = 0;
     for (Canvas* canvas : root_canvases()) {
-        visit(canvas->object(), canvas->canvas_rect(screen), ScreenRect{}, false, canvas->scale_factor(screen), canvas,
-              index++, 0, out);
+        visit(canvas->object(), parts_of(canvas->object()), canvas->canvas_rect(screen), ScreenRect{}, false,
+              canvas->scale_factor(screen), canvas, index++, 0, out);
     }
     return out;
 }

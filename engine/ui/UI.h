@@ -63,6 +63,8 @@ struct UIDrawItem {
     Component* pointer_target = nullptr;  // the first enabled PointerTarget component
 };
 
+struct UIParts;  // the UI components of one object (UI.cpp)
+
 struct UIHit {
     SceneObject* element = nullptr;   // the top-most raycast target under the point
     Component* receiver = nullptr;    // the PointerTarget component the press goes to, if any
@@ -131,10 +133,13 @@ private:
     [[nodiscard]] std::vector<Canvas*> root_canvases() const;
     [[nodiscard]] ScreenRect child_rect(const SceneObject& child, const SceneObject* parent,
                                         const ScreenRect& parent_units) const;
+    [[nodiscard]] ScreenRect child_rect(const SceneObject& child, const UIParts& parts,
+                                        const ScrollPanel* parent_panel, const ScreenRect& parent_units) const;
     [[nodiscard]] SceneObject* root_canvas_object(const SceneObject& object) const;
     [[nodiscard]] Component* receiver_for(SceneObject& element, bool drag_only, const SceneObject* above) const;
-    void visit(SceneObject& object, const ScreenRect& units, const ScreenRect& clip, bool clipped, float scale,
-               Canvas* canvas, int canvas_index, int depth, std::vector<UIDrawItem>& out) const;
+    void visit(SceneObject& object, const UIParts& parts, const ScreenRect& units, const ScreenRect& clip,
+               bool clipped, float scale, Canvas* canvas, int canvas_index, int depth,
+               std::vector<UIDrawItem>& out) const;
     [[nodiscard]] PointerEvent event_for(const Press& p, Component& handler, glm::vec2 position) const;
     void send(Component& handler, const char* hook, void (PointerTarget::*fn)(const PointerEvent&),
               const PointerEvent& e);
