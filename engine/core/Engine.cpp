@@ -17,14 +17,19 @@
 namespace ish {
 namespace {
 
-Engine* g_current = nullptr;
-
 std::vector<std::pair<std::type_index, SystemFactory>>& system_factories() {
     static auto* list = new std::vector<std::pair<std::type_index, SystemFactory>>();
     return *list;
 }
 
 enum HookKind { kFixed = 0, kUpdate = 1, kLate = 2 };
+
+// How far ahead a hook pass asks for components (kAheadFar) and their
+// objects (kAheadNear).
+constexpr std::size_t kAheadFar = 8;
+constexpr std::size_t kAheadNear = 4;
+
+inline void prefetch(const void* p) { __builtin_prefetch(p, 0, 3); }
 
 }  // namespace
 
@@ -37,7 +42,7 @@ bool register_system(std::type_index type, SystemFactory factory) {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (std::getenv("ISH_QUIET_LOG") != nullptr) log_set_quiet(true);
-    g_current = this;
+    current_ = this;
     // Every type has registered by now: bases' fields and operations join the
     // types that extend them.
     Registry::instance().link();
@@ -62,7 +67,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
-    g_current = this;
+    current_ = this;
     for (auto& s : systems_) s->scene_unloading(*this);
     // Every object goes, kept ones too; their hooks run as at a scene unload.
     // The scene's own objects go first, as at a scene load, so what they call
@@ -77,15 +82,10 @@ Engine::~Engine() {
     prefabs_.clear();
     systems_by_type_.clear();
     while (!systems_.empty()) systems_.pop_back();
-    if (g_current == this) g_current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
-Engine& Engine::current() {
-    if (g_current == nullptr) throw std::logic_error("no engine is running");
-    return *g_current;
-}
-
-Engine* Engine::current_or_null() { return g_current; }
+void Engine::no_engine() { throw std::logic_error("no engine is running"); }
 
 void Engine::set_store(std::unique_ptr<SettingsStore> store) {
     if (store) store_ = std::move(store);
@@ -131,26 +131,47 @@ bool Engine::call(Component& target, std::string_view op_name, const Arg& arg) {
 
 // ---- Hook lists --------------------------------------------------------------
 
-void Engine::HookList::remove(Component* c) {
-    for (auto& item : items) {
-        if (item == c) {
-            item = nullptr;
-            ++holes;
-            return;
-        }
+void Engine::HookList::add(Component& c, int kind) {
+    auto [it, inserted] = type_index.try_emplace(c.type_, static_cast<uint32_t>(types.size()));
+    if (inserted) types.push_back(TypeHooks{c.type_, {}, 0});
+    TypeHooks& list = types[it->second];
+    c.hook_slot_[kind] = static_cast<uint32_t>(list.items.size());
+    list.items.push_back(&c);
+}
+
+void Engine::HookList::remove(Component& c, int kind) {
+    const uint32_t slot = c.hook_slot_[kind];
+    if (slot == Component::kNoSlot) return;
+    c.hook_slot_[kind] = Component::kNoSlot;
+    const auto it = type_index.find(c.type_);
+    if (it == type_index.end()) return;
+    TypeHooks& list = types[it->second];
+    if (slot < list.items.size() && list.items[slot] == &c) {
+        list.items[slot] = nullptr;
+    } else {
+        const auto found = std::find(list.items.begin(), list.items.end(), &c);
+        if (found == list.items.end()) return;
+        *found = nullptr;
     }
+    ++list.holes;
+    ++holes;
 }
 
 void Engine::HookList::compact(int kind) {
     if (holes == 0) return;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == nullptr) continue;
-        items[out] = items[i];
-        items[out]->hook_slot_[kind] = static_cast<uint32_t>(out);
-        ++out;
+    for (TypeHooks& list : types) {
+        if (list.holes == 0) continue;
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            Component* c = list.items[i];
+            if (c == nullptr) continue;
+            list.items[out] = c;
+            c->hook_slot_[kind] = static_cast<uint32_t>(out);
+            ++out;
+        }
+        list.items.resize(out);
+        list.holes = 0;
     }
-    items.resize(out);
     holes = 0;
 }
 
@@ -163,34 +184,15 @@ void Engine::compact_hooks() {
 void Engine::register_component(Component& c) {
     c.live_ = true;
     const TypeInfo& t = *c.type_;
-    if (t.has_fixed_update) {
-        c.hook_slot_[kFixed] = static_cast<uint32_t>(fixed_list_.items.size());
-        fixed_list_.add(&c);
-    }
-    if (t.has_update) {
-        c.hook_slot_[kUpdate] = static_cast<uint32_t>(update_list_.items.size());
-        update_list_.add(&c);
-    }
-    if (t.has_late_update) {
-        c.hook_slot_[kLate] = static_cast<uint32_t>(late_list_.items.size());
-        late_list_.add(&c);
-    }
+    if (t.has_fixed_update) fixed_list_.add(c, kFixed);
+    if (t.has_update) update_list_.add(c, kUpdate);
+    if (t.has_late_update) late_list_.add(c, kLate);
 }
 
 void Engine::unregister_component(Component& c) {
-    HookList* lists[3] = {&fixed_list_, &update_list_, &late_list_};
-    for (int k = 0; k < 3; ++k) {
-        const uint32_t slot = c.hook_slot_[k];
-        if (slot == Component::kNoSlot) continue;
-        HookList& list = *lists[k];
-        if (slot < list.items.size() && list.items[slot] == &c) {
-            list.items[slot] = nullptr;
-            ++list.holes;
-        } else {
-            list.remove(&c);
-        }
-        c.hook_slot_[k] = Component::kNoSlot;
-    }
+    fixed_list_.remove(c, kFixed);
+    update_list_.remove(c, kUpdate);
+    late_list_.remove(c, kLate);
     if (c.start_queued_) {
         start_queue_.erase(std::remove(start_queue_.begin(), start_queue_.end(), &c), start_queue_.end());
         c.start_queued_ = false;
@@ -221,9 +223,39 @@ void Engine::deactivate_component(Component& c) {
 }
 
 void Engine::tag_changed(SceneObject& o, const std::string& old_tag) {
-    auto& old_list = by_tag_[old_tag];
-    old_list.erase(std::remove(old_list.begin(), old_list.end(), &o), old_list.end());
-    by_tag_[o.tag_].push_back(&o);
+    tag_remove(o, old_tag);
+    tag_add(o);
+}
+
+void Engine::tag_add(SceneObject& o) {
+    auto it = by_tag_.find(std::string_view(o.tag_));
+    if (it == by_tag_.end()) it = by_tag_.emplace(o.tag_, TagList{}).first;
+    o.tag_slot_ = it->second.items.size();
+    it->second.items.push_back(&o);
+}
+
+void Engine::tag_remove(SceneObject& o, std::string_view tag) {
+    const auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) return;
+    TagList& list = it->second;
+    if (o.tag_slot_ < list.items.size() && list.items[o.tag_slot_] == &o) {
+        list.items[o.tag_slot_] = nullptr;
+    } else {
+        const auto found = std::find(list.items.begin(), list.items.end(), &o);
+        if (found == list.items.end()) return;
+        *found = nullptr;
+    }
+    ++list.holes;
+    // Closed up (keeping the order) once half the list is holes.
+    if (list.holes <= 32 || list.holes * 2 <= list.items.size()) return;
+    std::size_t out = 0;
+    for (SceneObject* kept : list.items) {
+        if (kept == nullptr) continue;
+        kept->tag_slot_ = out;
+        list.items[out++] = kept;
+    }
+    list.items.resize(out);
+    list.holes = 0;
 }
 
 // ---- Objects -----------------------------------------------------------------
@@ -233,7 +265,7 @@ void Engine::adopt_object(SceneObject& o) {
     o.live_ = true;
     const Transform* p = o.transform_.parent();
     o.active_in_hierarchy_ = o.active_self_ && (p == nullptr || p->object().active_in_hierarchy_);
-    by_tag_[o.tag_].push_back(&o);
+    tag_add(o);
     for (auto& c : o.components_) register_component(*c);
 }
 
@@ -339,8 +371,7 @@ void Engine::destroy_now(SceneObject& object) {
     }
     for (SceneObject* o : tree) {
         for (auto& c : o->components_) unregister_component(*c);
-        auto& tagged = by_tag_[o->tag_];
-        tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
+        tag_remove(*o, o->tag_);
     }
     // Free children before parents.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
@@ -504,20 +535,20 @@ SceneObject* Engine::find_any(std::string_view name) const {
 }
 
 SceneObject* Engine::find_with_tag(std::string_view tag) const {
-    auto it = by_tag_.find(std::string(tag));
+    auto it = by_tag_.find(tag);
     if (it == by_tag_.end()) return nullptr;
-    for (SceneObject* o : it->second) {
-        if (o->active_in_hierarchy_ && !o->destroy_pending_) return o;
+    for (SceneObject* o : it->second.items) {
+        if (o != nullptr && o->active_in_hierarchy_ && !o->destroy_pending_) return o;
     }
     return nullptr;
 }
 
 std::vector<SceneObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    auto it = by_tag_.find(std::string(tag));
+    auto it = by_tag_.find(tag);
     if (it == by_tag_.end()) return out;
-    for (SceneObject* o : it->second) {
-        if (o->active_in_hierarchy_ && !o->destroy_pending_) out.push_back(o);
+    for (SceneObject* o : it->second.items) {
+        if (o != nullptr && o->active_in_hierarchy_ && !o->destroy_pending_) out.push_back(o);
     }
     return out;
 }
@@ -542,14 +573,29 @@ std::vector<SceneObject*> Engine::roots() const {
 // ---- The frame ---------------------------------------------------------------
 
 void Engine::run_hook(HookList& list, void (Component::*hook)(), const char* name) {
-    const std::size_t n = list.items.size();  // added during the pass: next frame
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list.items[i];
-        if (c == nullptr || !c->started_ || !c->enabled_ || c->destroying_ || !c->object_->active_in_hierarchy_) continue;
-        try {
-            (c->*hook)();
-        } catch (...) {
-            report_error(c, name, std::current_exception());
+    // Components (and types) added during the pass wait for the next frame.
+    // A hook may add components, so the lists are read by index each time.
+    const std::size_t types = list.types.size();
+    for (std::size_t t = 0; t < types; ++t) {
+        const std::size_t n = list.types[t].items.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* const* items = list.types[t].items.data();
+            // Ask for what the hooks a few components on will read, so that
+            // a pass over many components does not wait on memory for each:
+            // the component itself, and its object once the component is here.
+            if (i + kAheadFar < n) prefetch(items[i + kAheadFar]);
+            if (i + kAheadNear < n) {
+                if (const Component* ahead = items[i + kAheadNear]) prefetch(&ahead->object_->transform_);
+            }
+            Component* c = items[i];
+            if (c == nullptr || !c->started_ || !c->enabled_ || c->destroying_ || !c->object_->active_in_hierarchy_) {
+                continue;
+            }
+            try {
+                (c->*hook)();
+            } catch (...) {
+                report_error(c, name, std::current_exception());
+            }
         }
     }
 }
@@ -596,7 +642,7 @@ void Engine::run_starts() {
 }
 
 void Engine::step(double real_seconds) {
-    g_current = this;
+    current_ = this;
     in_frame_ = true;
     clock.advance(real_seconds);
     for (auto& s : systems_) s->begin_frame(*this);

@@ -12,7 +12,9 @@
 //                  steps and sends contacts and triggers)
 //   4. start       start() of components that have not started, in creation
 //                  (scene-file) order
-//   5. update      update() of active, enabled components, in creation order
+//   5. update      update() of active, enabled components: type by type, in the
+//                  order each type's first component came to life, and the
+//                  components of a type in creation order
 //   6. scheduler   due delayed calls (in the order they were made), then due
 //                  routine resumptions; then systems' before_late_update
 //   7. late        late_update()
@@ -90,8 +92,11 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The engine components run in. There is one at a time.
-    [[nodiscard]] static Engine& current();
-    [[nodiscard]] static Engine* current_or_null();
+    [[nodiscard]] static Engine& current() {
+        if (current_ == nullptr) [[unlikely]] no_engine();
+        return *current_;
+    }
+    [[nodiscard]] static Engine* current_or_null() { return current_; }
 
     [[nodiscard]] const EngineConfig& config() const { return config_; }
     GameClock clock;
@@ -204,11 +209,25 @@ private:
     friend class Scheduler;
     friend class SceneManager;
 
-    struct HookList {
-        std::vector<Component*> items;
+    // The components with one kind of frame hook (fixed, frame or late),
+    // kept per component type so that a pass walks each type's components
+    // one after another: the same code and the same call target for a whole
+    // run, and the components' memory in the order it was allocated. Types
+    // run in the order their first component with the hook came to life in
+    // this engine, the components of a type in the order they came to life.
+    struct TypeHooks {
+        const TypeInfo* type = nullptr;
+        std::vector<Component*> items;  // nullptr: removed, until the end-of-frame compaction
         std::size_t holes = 0;
-        void add(Component* c) { items.push_back(c); }
-        void remove(Component* c);
+    };
+    struct HookList {
+        std::vector<TypeHooks> types;
+        // Position in `types` of each type's list, read when a component
+        // joins or leaves (never per frame).
+        std::unordered_map<const TypeInfo*, uint32_t> type_index;
+        std::size_t holes = 0;
+        void add(Component& c, int kind);
+        void remove(Component& c, int kind);
         void compact(int kind);
     };
 
@@ -221,6 +240,8 @@ private:
     void register_component(Component& c);
     void unregister_component(Component& c);
     void tag_changed(SceneObject& o, const std::string& old_tag);
+    void tag_add(SceneObject& o);
+    void tag_remove(SceneObject& o, std::string_view tag);
     void compact_hooks();
     void run_fixed_steps();
     void run_starts();
@@ -230,6 +251,9 @@ private:
     void destroy_component_now(Component& c);
     void mark_destroy(SceneObject& object);
     std::unique_ptr<SceneObject> clone_tree(const SceneObject& original, CloneMap& map, SceneObject* parent_copy);
+
+    [[noreturn]] static void no_engine();
+    static inline Engine* current_ = nullptr;  // the engine components run in
 
     EngineConfig config_;
     std::unique_ptr<Platform> platform_;
@@ -242,7 +266,17 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;  // live objects, creation order
     std::size_t live_count_ = 0;
     std::size_t object_holes_ = 0;
-    std::unordered_map<std::string, std::vector<SceneObject*>> by_tag_;
+    // Objects by tag, in the order they joined; an object knows its place in
+    // its list, so leaving it costs no search.
+    struct TagList {
+        std::vector<SceneObject*> items;  // nullptr: left, until the list is closed up
+        std::size_t holes = 0;
+    };
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> by_tag_;
     HookList fixed_list_, update_list_, late_list_;
     std::vector<Component*> start_queue_;
     std::vector<Ref<SceneObject>> destroy_queue_;

@@ -2,11 +2,11 @@
 
 namespace ish {
 
-ObjectTable& ObjectTable::instance() {
+ObjectTable& ObjectTable::make() {
     // Never destroyed: objects held in static storage may outlive any order
     // of static destruction.
-    static ObjectTable* table = new ObjectTable();
-    return *table;
+    if (table_ == nullptr) table_ = new ObjectTable();
+    return *table_;
 }
 
 uint32_t ObjectTable::add(Object* object) {

@@ -29,7 +29,13 @@ private:
 // every scene, templates and components share it.
 class ObjectTable {
 public:
-    static ObjectTable& instance();
+    // Inline: every handle resolve goes through it. The table is made on
+    // first use (objects in static storage may come before any other
+    // initialiser) and never destroyed.
+    static ObjectTable& instance() {
+        if (table_ == nullptr) [[unlikely]] return make();
+        return *table_;
+    }
 
     struct Slot {
         Object* object = nullptr;
@@ -48,6 +54,8 @@ public:
 
 private:
     ObjectTable() { slots_.emplace_back(); }
+    static ObjectTable& make();
+    static inline ObjectTable* table_ = nullptr;  // constant-initialised: no start-up order to follow
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
 };

@@ -102,18 +102,21 @@ private:
     [[nodiscard]] int root_index() const;
 
     std::string tag_ = "Untagged";
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    // Children of a tree that is not attached to the engine (a template or a
-    // scene being built). Live objects are owned by the engine instead.
-    std::vector<std::unique_ptr<SceneObject>> owned_children_;
+    // The flags and the transform lie together: frame hooks read them for
+    // every object every frame.
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // false until live
     bool template_ = false;
     bool live_ = false;
     bool destroy_pending_ = false;
     bool persistent_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    // Children of a tree that is not attached to the engine (a template or a
+    // scene being built). Live objects are owned by the engine instead.
+    std::vector<std::unique_ptr<SceneObject>> owned_children_;
     std::size_t owner_index_ = 0;  // position in the engine's owning list
+    std::size_t tag_slot_ = 0;     // position in the engine's list of its tag
 };
 
 }  // namespace ish

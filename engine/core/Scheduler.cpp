@@ -15,9 +15,23 @@ int64_t Scheduler::bucket_of(double due) { return static_cast<int64_t>(std::floo
 
 void Scheduler::push_call(Call call) {
     const int64_t id = bucket_of(call.due);
-    auto [it, inserted] = buckets_.try_emplace(id);
-    if (inserted) bucket_ids_.push(id);
-    it->second.push_back(std::move(call));
+    if (last_bucket_ == nullptr || last_bucket_id_ != id) {
+        auto it = buckets_.find(id);
+        if (it == buckets_.end()) {
+            if (!spare_buckets_.empty()) {
+                Buckets::node_type node = std::move(spare_buckets_.back());
+                spare_buckets_.pop_back();
+                node.key() = id;
+                it = buckets_.insert(std::move(node)).position;
+            } else {
+                it = buckets_.try_emplace(id).first;
+            }
+            bucket_ids_.push(id);
+        }
+        last_bucket_id_ = id;
+        last_bucket_ = &it->second;
+    }
+    last_bucket_->push_back(std::move(call));
     ++pending_calls_;
 }
 
@@ -54,18 +68,19 @@ void Scheduler::run_due() {
 
     // Delayed calls and destroys, earliest first. Calls made while these run
     // have a later sequence number and are held back.
-    std::vector<Call> held;
+    held_.clear();
     const int64_t last_bucket = bucket_of(now);
     while (!bucket_ids_.empty() && bucket_ids_.top() <= last_bucket) {
         const int64_t id = bucket_ids_.top();
         bucket_ids_.pop();
-        auto node = buckets_.extract(id);
+        Buckets::node_type node = buckets_.extract(id);
         if (node.empty()) continue;
-        std::vector<Call> calls = std::move(node.mapped());
+        if (last_bucket_ == &node.mapped()) last_bucket_ = nullptr;
+        std::vector<Call>& calls = node.mapped();
         pending_calls_ -= calls.size();
         for (Call& c : calls) {
             if (c.seq >= barrier || c.due > now) {
-                held.push_back(std::move(c));
+                held_.push_back(std::move(c));
                 continue;
             }
             if (c.op < 0) {
@@ -82,31 +97,36 @@ void Scheduler::run_due() {
                 engine_.report_error(target, op.name, std::current_exception());
             }
         }
+        calls.clear();
+        spare_buckets_.push_back(std::move(node));
     }
-    for (Call& c : held) push_call(std::move(c));
+    for (Call& c : held_) push_call(std::move(c));
+    held_.clear();
 
     // Routine resumptions: next-frame waits, then scaled, then real ones.
-    std::vector<Resume> frame_list;
-    frame_list.swap(next_frame_);
-    for (auto& r : frame_list) {
+    resuming_.clear();
+    resuming_.swap(next_frame_);
+    for (auto& r : resuming_) {
         if (r.seq >= barrier) {
             next_frame_.push_back(std::move(r));
             continue;
         }
         if (Component* owner = r.owner.get()) owner->resume_routine(r.id);
     }
+    resuming_.clear();
     auto drain = [&](auto& heap, double limit) {
-        std::vector<Resume> later;
+        later_.clear();
         while (!heap.empty() && heap.top().due <= limit) {
             Resume r = std::move(const_cast<Resume&>(heap.top()));
             heap.pop();
             if (r.seq >= barrier) {
-                later.push_back(std::move(r));
+                later_.push_back(std::move(r));
                 continue;
             }
             if (Component* owner = r.owner.get()) owner->resume_routine(r.id);
         }
-        for (auto& r : later) heap.push(std::move(r));
+        for (auto& r : later_) heap.push(std::move(r));
+        later_.clear();
     };
     drain(scaled_, now);
     drain(real_, real_now);
@@ -114,6 +134,8 @@ void Scheduler::run_due() {
 
 void Scheduler::clear() {
     buckets_.clear();
+    last_bucket_ = nullptr;
+    spare_buckets_.clear();
     bucket_ids_ = {};
     pending_calls_ = 0;
     scaled_ = {};

@@ -66,17 +66,30 @@ private:
     void push_call(Call call);
     [[nodiscard]] static int64_t bucket_of(double due);
 
+    using Buckets = std::unordered_map<int64_t, std::vector<Call>>;
+
     Engine& engine_;
     uint64_t seq_ = 0;
     // Delayed calls in one bucket per millisecond of due time, each bucket in
     // the order the calls were made; the heap holds the buckets' numbers.
-    std::unordered_map<int64_t, std::vector<Call>> buckets_;
+    Buckets buckets_;
     std::priority_queue<int64_t, std::vector<int64_t>, std::greater<>> bucket_ids_;
+    // The bucket the last call went to: calls made in one frame mostly share
+    // one (nullptr when none is known).
+    int64_t last_bucket_id_ = 0;
+    std::vector<Call>* last_bucket_ = nullptr;
+    // Buckets that ran, kept with their storage for the buckets to come, so
+    // that a steady stream of calls allocates nothing.
+    std::vector<Buckets::node_type> spare_buckets_;
     std::size_t pending_calls_ = 0;
     std::priority_queue<Resume, std::vector<Resume>, Later> scaled_;
     std::priority_queue<Resume, std::vector<Resume>, Later> real_;
     std::vector<Resume> next_frame_;
     uint64_t next_frame_stamp_ = 0;  // frame in which next_frame_ entries were made
+    // Working lists of run_due, kept for their storage.
+    std::vector<Call> held_;
+    std::vector<Resume> resuming_;
+    std::vector<Resume> later_;
 };
 
 }  // namespace ish

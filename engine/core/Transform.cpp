@@ -46,15 +46,8 @@ glm::vec3 euler_from_quat(const glm::quat& q) {
     return {wrap_degrees(glm::degrees(x)), wrap_degrees(glm::degrees(y)), wrap_degrees(glm::degrees(z))};
 }
 
-void Transform::mark_dirty() {
-    ++changes_;
-    dirty_ = true;
+void Transform::mark_children_dirty() {
     for (Transform* c : children_) c->mark_dirty();
-}
-
-void Transform::set_local_position(const glm::vec3& p) {
-    local_position_ = p;
-    mark_dirty();
 }
 
 void Transform::set_local_rotation(const glm::quat& q) {
@@ -81,12 +74,9 @@ const glm::mat4& Transform::world_matrix() const {
     return world_;
 }
 
-glm::vec3 Transform::position() const {
-    if (parent_ == nullptr) return local_position_;
-    return glm::vec3(world_matrix()[3]);
-}
+glm::vec3 Transform::child_position() const { return glm::vec3(world_matrix()[3]); }
 
-glm::quat Transform::rotation() const {
+glm::quat Transform::child_rotation() const {
     glm::quat q = local_rotation_;
     for (const Transform* p = parent_; p != nullptr; p = p->parent_) q = p->local_rotation_ * q;
     return q;
@@ -98,12 +88,8 @@ glm::vec3 Transform::lossy_scale() const {
     return s;
 }
 
-void Transform::set_position(const glm::vec3& p) {
-    if (parent_ == nullptr) {
-        set_local_position(p);
-    } else {
-        set_local_position(glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)));
-    }
+void Transform::set_child_position(const glm::vec3& p) {
+    set_local_position(glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)));
 }
 
 void Transform::set_rotation(const glm::quat& q) {

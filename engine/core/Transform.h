@@ -35,17 +35,24 @@ public:
     [[nodiscard]] const glm::quat& local_rotation() const { return local_rotation_; }
     [[nodiscard]] const glm::vec3& local_scale() const { return local_scale_; }
     [[nodiscard]] glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
-    void set_local_position(const glm::vec3& p);
+    void set_local_position(const glm::vec3& p) {
+        local_position_ = p;
+        mark_dirty();
+    }
     void set_local_rotation(const glm::quat& q);
     void set_local_scale(const glm::vec3& s);
     void set_local_euler_angles(const glm::vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
-    // World values.
-    [[nodiscard]] glm::vec3 position() const;
-    [[nodiscard]] glm::quat rotation() const;
+    // World values. A root's are its local ones, read inline; below a
+    // parent the world matrix is kept until something above or here moves.
+    [[nodiscard]] glm::vec3 position() const { return parent_ == nullptr ? local_position_ : child_position(); }
+    [[nodiscard]] glm::quat rotation() const { return parent_ == nullptr ? local_rotation_ : child_rotation(); }
     [[nodiscard]] glm::vec3 euler_angles() const { return euler_from_quat(rotation()); }
     [[nodiscard]] glm::vec3 lossy_scale() const;
-    void set_position(const glm::vec3& p);
+    void set_position(const glm::vec3& p) {
+        if (parent_ == nullptr) set_local_position(p);
+        else set_child_position(p);
+    }
     void set_rotation(const glm::quat& q);
     void set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
 
@@ -93,17 +100,26 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
-    void mark_dirty();
+    void mark_dirty() {
+        ++changes_;
+        dirty_ = true;
+        if (!children_.empty()) mark_children_dirty();
+    }
+    void mark_children_dirty();
+    [[nodiscard]] glm::vec3 child_position() const;
+    [[nodiscard]] glm::quat child_rotation() const;
+    void set_child_position(const glm::vec3& p);
 
+    // What every frame reads and writes first, together.
     SceneObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t changes_ = 0;
+    std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.0f};
 };
 
 }  // namespace ish
