@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <type_traits>
 
 namespace ish {
 namespace {
@@ -573,31 +574,44 @@ std::vector<SceneObject*> Engine::roots() const {
 // ---- The frame ---------------------------------------------------------------
 
 void Engine::run_hook(HookList& list, void (Component::*hook)(), const char* name) {
-    // Components (and types) added during the pass wait for the next frame.
-    // A hook may add components, so the lists are read by index each time.
-    const std::size_t types = list.types.size();
-    for (std::size_t t = 0; t < types; ++t) {
-        const std::size_t n = list.types[t].items.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* const* items = list.types[t].items.data();
-            // Ask for what the hooks a few components on will read, so that
-            // a pass over many components does not wait on memory for each:
-            // the component itself, and its object once the component is here.
-            if (i + kAheadFar < n) prefetch(items[i + kAheadFar]);
-            if (i + kAheadNear < n) {
-                if (const Component* ahead = items[i + kAheadNear]) prefetch(&ahead->object_->transform_);
-            }
-            Component* c = items[i];
-            if (c == nullptr || !c->started_ || !c->enabled_ || c->destroying_ || !c->object_->active_in_hierarchy_) {
-                continue;
-            }
-            try {
-                (c->*hook)();
-            } catch (...) {
-                report_error(c, name, std::current_exception());
+    // One pass per hook kind, each calling its hook by name (a plain virtual
+    // call, the same target for a whole type's run) rather than through the
+    // member pointer. Components (and types) added during the pass wait for
+    // the next frame. A hook may add components, so the lists are read by
+    // index each time.
+    auto pass = [&](auto kind) {
+        constexpr int kKind = decltype(kind)::value;
+        const std::size_t types = list.types.size();
+        for (std::size_t t = 0; t < types; ++t) {
+            const std::size_t n = list.types[t].items.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                Component* const* items = list.types[t].items.data();
+                // Ask for what the hooks a few components on will read, so
+                // that a pass over many components does not wait on memory
+                // for each: the component itself, and its object once the
+                // component is here.
+                if (i + kAheadFar < n) prefetch(items[i + kAheadFar]);
+                if (i + kAheadNear < n) {
+                    if (const Component* ahead = items[i + kAheadNear]) prefetch(&ahead->object_->transform_);
+                }
+                Component* c = items[i];
+                if (c == nullptr || !c->started_ || !c->enabled_ || c->destroying_ ||
+                    !c->object_->active_in_hierarchy_) {
+                    continue;
+                }
+                try {
+                    if constexpr (kKind == kFixed) c->fixed_update();
+                    else if constexpr (kKind == kUpdate) c->update();
+                    else c->late_update();
+                } catch (...) {
+                    report_error(c, name, std::current_exception());
+                }
             }
         }
-    }
+    };
+    if (hook == &Component::update) pass(std::integral_constant<int, kUpdate>{});
+    else if (hook == &Component::late_update) pass(std::integral_constant<int, kLate>{});
+    else pass(std::integral_constant<int, kFixed>{});
 }
 
 void Engine::run_fixed_steps() {

@@ -50,6 +50,20 @@ public:
         return s.generation == generation ? s.object : nullptr;
     }
     [[nodiscard]] uint32_t generation(uint32_t index) const { return slots_[index].generation; }
+
+    // The table as it stands, for resolving many handles in a row: the slots'
+    // address and count are read once, not again after every store the
+    // caller makes. Valid until an object is created.
+    struct View {
+        const Slot* slots;
+        std::size_t count;
+        [[nodiscard]] Object* resolve(uint32_t index, uint32_t generation) const {
+            if (index == 0 || index >= count) return nullptr;
+            const Slot& s = slots[index];
+            return s.generation == generation ? s.object : nullptr;
+        }
+    };
+    [[nodiscard]] View view() const { return View{slots_.data(), slots_.size()}; }
     [[nodiscard]] std::size_t live_count() const { return slots_.size() - 1 - free_.size(); }
 
 private:

@@ -18,6 +18,9 @@ namespace enemies {
 [[nodiscard]] inline ish::SceneObject* resolve(const ish::ObjectTable& table, const ish::Ref<ish::SceneObject>& ref) {
     return static_cast<ish::SceneObject*>(table.resolve(ref.index(), ref.generation()));
 }
+[[nodiscard]] inline ish::SceneObject* resolve(const ish::ObjectTable::View& table, const ish::Ref<ish::SceneObject>& ref) {
+    return static_cast<ish::SceneObject*>(table.resolve(ref.index(), ref.generation()));
+}
 
 // A root object's world position is its local one, read without a call.
 [[nodiscard]] inline glm::vec3 world_position(const ish::Transform& t) {
@@ -28,6 +31,21 @@ namespace enemies {
 [[nodiscard]] inline float distance_squared(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = a - b;
     return glm::dot(d, d);
+}
+
+// The squared distance between two objects' world positions. Roots (most
+// moving things) are read straight from their local values, component by
+// component, with no copies through the stack.
+[[nodiscard]] inline float distance_squared(const ish::Transform& a, const ish::Transform& b) {
+    if (a.parent() == nullptr && b.parent() == nullptr) {
+        const glm::vec3& p = a.local_position();
+        const glm::vec3& q = b.local_position();
+        const float dx = p.x - q.x;
+        const float dy = p.y - q.y;
+        const float dz = p.z - q.z;
+        return dx * dx + dy * dy + dz * dz;
+    }
+    return distance_squared(a.position(), b.position());
 }
 
 // sqrt(d2) < limit, for d2 a squared distance and limit >= 0.

@@ -15,14 +15,18 @@ ISH_REGISTER_BASE(EnemyShootBase) {
 
 EnemyShootBase::Sight EnemyShootBase::look() const {
     Sight s;
-    const glm::vec3 here = enemies::world_position(object().transform());
-    const ish::ObjectTable& table = ish::ObjectTable::instance();
+    const ish::Transform& self = object().transform();
+    // Read once: the stores into `s` below could otherwise make every
+    // iteration read the list and the table again.
+    const ish::ObjectTable::View table = ish::ObjectTable::instance().view();
+    const std::size_t n = Target.size();
+    const ish::Ref<ish::SceneObject>* entries = Target.data();
     for (std::size_t i = 0; i < 3; ++i) {
-        ish::SceneObject* o = i < Target.size() ? enemies::resolve(table, Target[i]) : nullptr;
+        ish::SceneObject* o = i < n ? enemies::resolve(table, entries[i]) : nullptr;
         s.object[i] = o;
         s.live[i] = o != nullptr && o->active_in_hierarchy();
         // Every rule reads the distance of live entries only.
-        s.distance2[i] = s.live[i] ? enemies::distance_squared(here, enemies::world_position(o->transform()))
+        s.distance2[i] = s.live[i] ? enemies::distance_squared(self, o->transform())
                                    : std::numeric_limits<float>::infinity();
     }
     return s;

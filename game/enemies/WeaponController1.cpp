@@ -19,14 +19,15 @@ ISH_REGISTER_TYPE(WeaponController1) {
 }
 
 void WeaponController1::update() {
-    const glm::vec3 here = enemies::world_position(object().transform());
+    const ish::Transform& self = object().transform();
     const float range = static_cast<float>(Range);
     const std::size_t n = target.size() < 3 ? target.size() : 3;
-    const ish::ObjectTable& table = ish::ObjectTable::instance();
+    const ish::ObjectTable::View table = ish::ObjectTable::instance().view();
+    const ish::Ref<ish::SceneObject>* entries = target.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const ish::SceneObject* o = enemies::resolve(table, target[i]);
+        const ish::SceneObject* o = enemies::resolve(table, entries[i]);
         if (o == nullptr || !o->active_in_hierarchy()) continue;
-        if (!enemies::closer_than(enemies::distance_squared(here, enemies::world_position(o->transform())), range)) continue;
+        if (!enemies::closer_than(enemies::distance_squared(self, o->transform()), range)) continue;
         if (i == 2) ish::log("shoooot");
         queue_weapon();
     }
