@@ -1,6 +1,7 @@
 #!/bin/sh
-# Win rates of the autoplay bot: each level index of "The City 1" played once
-# per seed, headless, from the level's own start (first try only).
+# Win rates of the autoplay bot: each level index played once per seed,
+# headless, from the level's own start (first try only), in its own city:
+# "The City 1" for indices 0 to 9, "The City 3" from 10 on.
 #   tools/autoplay_win_rates.sh IRONSHIFT [FIRST_LEVEL LAST_LEVEL SEEDS]
 # Prints one line per level: "level N: W/S won, mean T s of game time".
 set -e
@@ -15,11 +16,13 @@ level=$first
 while [ "$level" -le "$last" ]; do
   won=0
   total=0
+  scene="The City 1"
+  [ "$level" -ge 10 ] && scene="The City 3"
   seed=1
   while [ "$seed" -le "$seeds" ]; do
     rm -rf "$data/run"
     # The first result line of the run is its first try.
-    line=$("$exe" --headless --data-dir "$data/run" --scene "The City 1" --level "$level" --seed "$seed" \
+    line=$("$exe" --headless --data-dir "$data/run" --scene "$scene" --level "$level" --seed "$seed" \
       --autoplay --autoplay-levels 1 --seconds 600 2>/dev/null | grep -E '^level [0-9]+: (won|failed)' | head -1)
     case "$line" in
       *won\ in*)

@@ -252,8 +252,6 @@ int WorldPass::draw(const WorldFrame& f) {
     glUniform3fv(mesh_program_.uniform("u_ambient"), 1, glm::value_ptr(f.ambient));
     glUniform1f(mesh_program_.uniform("u_shadow_strength"), f.shadow_strength);
     glUniform1i(mesh_program_.uniform("u_shadow_map_on"), map ? 1 : 0);
-    const float texel = 1.0f / static_cast<float>(std::max(shadow_size_made_, 1));
-    glUniform2f(mesh_program_.uniform("u_shadow_texel"), texel, texel);
     set_fog(mesh_program_, f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, map ? shadow_depth_ : 0);

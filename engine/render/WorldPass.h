@@ -34,8 +34,8 @@ public:
     // camera and drawn again once the camera's point of interest has left
     // the middle of that square (or the static world or the light changed),
     // so most frames only read it.
-    int shadow_map_size = 2048;
-    float shadow_map_span = 320.0f;
+    int shadow_map_size = 1024;
+    float shadow_map_span = 240.0f;
     // Times the map was drawn (for tests and figures).
     [[nodiscard]] int shadow_map_draws() const { return shadow_map_draws_; }
 

@@ -68,17 +68,13 @@ uniform float u_shadow_strength;
 uniform vec3 u_camera_position;
 uniform int u_shadow_map_on;
 uniform sampler2DShadow u_shadow_map;
-uniform vec2 u_shadow_texel;
 out vec4 o_colour;
 float sun_visible() {
     vec3 s = v_shadow.xyz / v_shadow.w;
     if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    // Four filtered taps: soft edges without a wide kernel.
-    float sum = texture(u_shadow_map, vec3(s.xy + vec2(-0.5, -0.5) * u_shadow_texel, s.z));
-    sum += texture(u_shadow_map, vec3(s.xy + vec2(0.5, -0.5) * u_shadow_texel, s.z));
-    sum += texture(u_shadow_map, vec3(s.xy + vec2(-0.5, 0.5) * u_shadow_texel, s.z));
-    sum += texture(u_shadow_map, vec3(s.xy + vec2(0.5, 0.5) * u_shadow_texel, s.z));
-    return sum * 0.25;
+    // One filtered tap (the comparison is filtered over 2 × 2 texels): soft
+    // enough edges at a quarter of the cost of four taps.
+    return texture(u_shadow_map, s);
 }
 void main() {
     vec4 base = v_colour;

@@ -8,6 +8,7 @@
 #include "game/services/CustomAnalytics.h"
 #include "game/services/VantiroAds.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,10 @@ ISH_REGISTER_TYPE(RoboTransformControler) {
     t.field("TotalCarstext", &RoboTransformControler::TotalCarstext);
     t.field("leveltext", &RoboTransformControler::leveltext);
     t.field("totalstatementtext", &RoboTransformControler::totalstatementtext);
+    t.field("groupFirstLevel", &RoboTransformControler::groupFirstLevel);
+    t.field("groupTargetCounts", &RoboTransformControler::groupTargetCounts);
+    t.field("groupLevels", &RoboTransformControler::groupLevels);
+    t.field("groupPlayerpos", &RoboTransformControler::groupPlayerpos);
     t.field("playercanvas", &RoboTransformControler::playercanvas);
     t.field("lockText", &RoboTransformControler::lockText);
     t.field("Snakebtn", &RoboTransformControler::Snakebtn);
@@ -115,7 +120,11 @@ void RoboTransformControler::levelselection() {
         totalcarhit = 40;
         return;
     }
-    if (level < 0 || level >= static_cast<int>(kLevels.size())) return;
+    if (level < 0) return;
+    if (level >= static_cast<int>(kLevels.size())) {
+        group_level_setup(level);
+        return;
+    }
     const LevelRow& row = kLevels[static_cast<std::size_t>(level)];
     totalcarhit = row.target_count;
     mission::element(Levels, level, "Levels").set_active(true);
@@ -125,6 +134,23 @@ void RoboTransformControler::levelselection() {
     ish::Transform& form = current_obj.require("current_obj").transform();
     form.set_position(marker.transform().position());
     form.set_rotation(marker.transform().rotation());
+}
+
+void RoboTransformControler::group_level_setup(int level) {
+    const long long slot = static_cast<long long>(level) - groupFirstLevel;
+    if (slot < 0 || slot >= static_cast<long long>(groupTargetCounts.size())) return;
+    const auto i = static_cast<std::size_t>(slot);
+    totalcarhit = std::max(groupTargetCounts[i], 0);
+    if (i < groupLevels.size()) {
+        if (ish::SceneObject* content = groupLevels[i].get()) content->set_active(true);
+    }
+    if (i < groupPlayerpos.size()) {
+        if (const ish::SceneObject* marker = groupPlayerpos[i].get()) {
+            ish::Transform& form = current_obj.require("current_obj").transform();
+            form.set_position(marker->transform().position());
+            form.set_rotation(marker->transform().rotation());
+        }
+    }
 }
 
 void RoboTransformControler::settext() {

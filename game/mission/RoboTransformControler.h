@@ -47,6 +47,17 @@ public:
     ish::Ref<ish::Text> TotalCarstext;                  // progress: destroyed "/" target count
     ish::Ref<ish::Text> leveltext;                      // level caption
     ish::Ref<ish::Text> totalstatementtext;             // counter caption
+    // Levels a scene authors for the indices the set-up table has no row for
+    // (a mission group's own city): entry i is level index
+    // groupFirstLevel + i. A level with an entry in groupTargetCounts gets
+    // that target count, shows groupLevels[i] when given and starts the
+    // current form on groupPlayerpos[i] when given; its briefing stays the
+    // scene's. Empty (the default): such levels are set up as before, with
+    // a target count of 0.
+    int groupFirstLevel = 10;
+    std::vector<int> groupTargetCounts;
+    std::vector<ish::Ref<ish::SceneObject>> groupLevels;
+    std::vector<ish::Ref<ish::SceneObject>> groupPlayerpos;
 
     // ---- Form half: the fields the level half reaches ------------------------
     std::vector<ish::Ref<ish::SceneObject>> playercanvas;  // vehicle panels: [0] ground form, [1] bike
@@ -64,6 +75,8 @@ public:
     // ---- Level half: operations ------------------------------------------------
     // Level set-up by the level index (see the table in the .cpp).
     void levelselection();
+    // The scene's own set-up of a level index the table has no row for.
+    void group_level_setup(int level);
     // Counter caption, level caption and progress text.
     void settext();
     // Completion check: rewrites the progress text; when the count is reached,

@@ -1,10 +1,11 @@
-// The scenery helpers: spin, sky turn, look-at, drag-to-turn and the
-// environment copy, each on a real engine with its game clock and input.
+// The scenery helpers: spin, sky turn, look-at, drag-to-turn, the
+// environment copy and the play area's bounds, each on a real engine with its game clock and input.
 #include "engine/core/Engine.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
 #include "game/dressing/Lookat.h"
+#include "game/dressing/PlayAreaBounds.h"
 #include "game/dressing/RotateController.h"
 #include "game/dressing/Takingvalues.h"
 #include "game/dressing/env.h"
@@ -158,6 +159,50 @@ TEST(Dressing, EnvPlacesAnActiveCopyOfAnInactiveTemplate) {
     EXPECT_NEAR(glm::length(tower - glm::vec3(30, 3, 8)), 0.0f, 1e-4f);
     EXPECT_NE(copy->transform().child(0)->object().get_component<Takingvalues>(), nullptr);
     EXPECT_FALSE(engine.find_any("BlockTemplate")->active_self()) << "the template itself stays inactive";
+}
+
+TEST(PlayArea, AFlyingFormTurnsBackNearTheEdgeAndNothingLeavesOrFallsThrough) {
+    Engine engine;
+    SceneObject& area = engine.create_object("PlayArea");
+    PlayAreaBounds& bounds = area.add_component<PlayAreaBounds>();
+    bounds.half_size = 400;
+    bounds.margin = 100;
+    bounds.ceiling = 150;
+    SceneObject& plane = engine.create_object("plane");
+    plane.set_tag("Player");
+    // Flying east (+x), 20 units into the edge band.
+    plane.transform().set_position({320, 60, 0});
+    plane.transform().set_euler_angles({0, 90, 0});
+    SceneObject& walker = engine.create_object("robot");
+    walker.set_tag("Player");
+    walker.transform().set_position({0, 0, 0});
+    SceneObject& scenery = engine.create_object("Lamp");  // not a form: left alone
+    scenery.transform().set_position({900, -50, 0});
+    auto heading_x = [&] { return plane.transform().forward().x; };
+    for (int i = 0; i < 60; ++i) {
+        plane.transform().translate({0, 0, 1.0f}, Space::Self);  // a fly mover's step
+        engine.step(1.0 / 60.0);
+    }
+    EXPECT_LT(heading_x(), 0.99f) << "it has begun to turn";
+    for (int i = 0; i < 600; ++i) {
+        plane.transform().translate({0, 0, 1.0f}, Space::Self);
+        engine.step(1.0 / 60.0);
+        ASSERT_LE(std::abs(plane.transform().position().x), 400.0f + 1e-3f);
+        ASSERT_LE(std::abs(plane.transform().position().z), 400.0f + 1e-3f);
+    }
+    EXPECT_LT(std::abs(plane.transform().position().x), 400.0f) << "came round, not pinned to the edge";
+    // The ceiling, the floor, the edge for any form; the ground form in the middle is untouched.
+    plane.transform().set_position({0, 400, 0});
+    walker.transform().set_position({10, -30, 500});
+    engine.step(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(plane.transform().position().y, 150.0f);
+    EXPECT_EQ(walker.transform().position(), glm::vec3(10, 1, 400));
+    EXPECT_EQ(scenery.transform().position(), glm::vec3(900, -50, 0));
+    walker.transform().set_position({5, 0, 5});
+    walker.transform().set_euler_angles({0, 90, 0});
+    engine.step(1.0 / 60.0);
+    EXPECT_EQ(walker.transform().position(), glm::vec3(5, 0, 5));
+    EXPECT_NEAR(walker.transform().forward().x, 1.0f, 1e-5f);
 }
 
 }  // namespace

@@ -67,6 +67,33 @@ TEST_F(LevelController, SetUpByLevelIndex) {
     }
 }
 
+TEST_F(LevelController, AMissionGroupsOwnCityAuthorsTheLevelsTheTableHasNoRowFor) {
+    // "The City 3" gives levels 10 to 14 their target counts, contents and
+    // start markers; an index past its list keeps the count of 0.
+    struct Case {
+        int level;
+        int count;
+        int content;  // GroupLevel shown and GroupStart used (10..14), -1 for none
+    };
+    const Case cases[] = {{10, 6, 10}, {12, 8, 12}, {14, 10, 14}, {15, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level index " + std::to_string(c.level));
+        load(c.level, "The City 3");
+        EXPECT_EQ(controller().target_count(), c.count);
+        EXPECT_EQ(text("CounterCaptionText"), "Shoot " + std::to_string(c.count) + " Droids");
+        EXPECT_EQ(text("ProgressText"), "0/" + std::to_string(c.count));
+        EXPECT_EQ(text("StatementText"), "Destroy every enemy target and restore peace in the city!");
+        for (int i = 10; i <= 14; ++i) EXPECT_EQ(active("GroupLevel" + std::to_string(i)), i == c.content) << i;
+        for (int i = 0; i < 8; ++i) EXPECT_FALSE(active("LevelContent" + std::to_string(i))) << i;
+        if (c.content >= 0) {
+            const glm::vec3 marker = object("GroupStart" + std::to_string(c.content)).transform().position();
+            EXPECT_TRUE(glm::all(glm::epsilonEqual(object("robot").transform().position(), marker, 1e-4f)));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LevelController, TheBriefingHoldsTheGameClockForFiveRealSeconds) {
     load(0);
     auto* ads = VantiroAds::Instance();

@@ -1,6 +1,7 @@
-// The cities' buildings stand in the way: every box of "City" stops a look
-// straight down at its roof and one along the street at its wall, in both
-// gameplay scenes, so forms, enemies and rockets cannot pass through them.
+// The cities' buildings stand in the way: every building of "City" stops a
+// look straight down at its roof (its roof cap, at most half a unit above the
+// body) and one along the street at its wall, in both gameplay scenes, so
+// forms, enemies and rockets cannot pass through them.
 #include "tests/support/CityFixture.h"
 
 #include "engine/physics/Collider.h"
@@ -30,7 +31,8 @@ protected:
         int buildings = 0;
         for (const ish::Transform* child : object("City").transform().children()) {
             const ish::SceneObject& b = child->object();
-            if (b.name.rfind("Building", 0) != 0) continue;
+            // The bodies: "Building12", not its parts ("Building12Roof").
+            if (b.name.rfind("Building", 0) != 0 || b.name.find_first_not_of("0123456789", 8) != std::string::npos) continue;
             ++buildings;
             const glm::vec3 centre = child->position();
             const glm::vec3 half = child->lossy_scale() * 0.5f;
@@ -38,7 +40,8 @@ protected:
             // Down onto the roof.
             const auto roof = first_static(*physics, centre + glm::vec3(0, half.y + 40.0f, 0), {0, -1, 0}, 100.0f);
             ASSERT_TRUE(roof.has_value());
-            EXPECT_NEAR(roof->point.y, centre.y + half.y, 0.05f);
+            EXPECT_GE(roof->point.y, centre.y + half.y - 0.05f);
+            EXPECT_LE(roof->point.y, centre.y + half.y + 0.55f);
             // Into the west wall, from just outside it at a form's height.
             const glm::vec3 outside{centre.x - half.x - 1.0f, 1.5f, centre.z};
             const auto wall = first_static(*physics, outside, {1, 0, 0}, 2.0f * half.x + 2.0f);
