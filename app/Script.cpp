@@ -115,6 +115,9 @@ ScriptCommand Script::parse_line(std::string_view line_text, int line, std::stri
     } else if (word == "click" || word == "probe" || word == "release") {
         cmd.op = word == "click" ? ScriptOp::Click : word == "probe" ? ScriptOp::Probe : ScriptOp::Release;
         if (!take_name(rest, cmd.name, problem, fmt::format("{} NAME", word))) return bad(problem);
+    } else if (word == "screenshot") {
+        cmd.op = ScriptOp::Screenshot;
+        if (!take_name(rest, cmd.name, problem, "screenshot FILE")) return bad(problem);
     } else if (word == "key") {
         std::string_view key_rest;
         const std::string_view action = first_word(rest, key_rest);

@@ -19,6 +19,9 @@
 //                           time, one when it moves)
 //   release NAME            the finger on joystick NAME lifts (one frame)
 //   probe NAME              NAME's state goes to the report's "probes"
+//   screenshot FILE         the last frame drawn goes to the PNG file FILE
+//                           (folders made as needed; needs a window, which
+//                           SDL_VIDEODRIVER=offscreen gives without a display)
 //   expect scene NAME       the running scene is NAME
 //   expect active NAME      NAME is active in the scene (it and its parents)
 //   expect inactive NAME    NAME is not active in the scene
@@ -52,6 +55,7 @@ enum class ScriptOp {
     Stick,
     Release,
     Probe,
+    Screenshot,
     ExpectScene,
     ExpectActive,
     ExpectInactive,

@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
@@ -106,6 +107,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& cmd) {
         case ScriptOp::Stick: return stick(cmd);
         case ScriptOp::Release: return release(cmd);
         case ScriptOp::Probe: return probe(cmd);
+        case ScriptOp::Screenshot: return screenshot(cmd);
         default: return expect(cmd);
     }
 }
@@ -248,6 +250,22 @@ ScriptRunner::Outcome ScriptRunner::probe(const ScriptCommand& cmd) {
         if (const auto rect = ui->screen_rect(*o)) entry["screen_rect"] = {rect->min.x, rect->min.y, rect->max.x, rect->max.y};
     }
     probes_.push_back(std::move(entry));
+    return {};
+}
+
+ScriptRunner::Outcome ScriptRunner::screenshot(const ScriptCommand& cmd) {
+    Renderer* renderer = engine_.get<Renderer>();
+    if (renderer == nullptr || !renderer->has_window()) {
+        return {Outcome::Error, "screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen draws "
+                                "without a display)"};
+    }
+    const std::filesystem::path file(cmd.name);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec || !renderer->screenshot(file)) {
+        return {Outcome::Error, fmt::format("screenshot {}: cannot write it{}", cmd.name, ec ? ": " + ec.message() : "")};
+    }
+    logf("screenshot written to {}", file.string());
     return {};
 }
 

@@ -66,6 +66,7 @@ private:
     Outcome stick(const ScriptCommand& cmd);
     Outcome release(const ScriptCommand& cmd);
     Outcome probe(const ScriptCommand& cmd);
+    Outcome screenshot(const ScriptCommand& cmd);
     Outcome expect(const ScriptCommand& cmd);
 
     // The one object named `name`: among active ones, or among all.

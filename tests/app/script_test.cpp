@@ -85,6 +85,7 @@ TEST(Script, RefusesBadLines) {
         {"frames -2", "frames needs a whole number"},
         {"click", "needs a name: click NAME"},
         {"probe \"\"", "needs a name: probe NAME"},
+        {"screenshot", "needs a name: screenshot FILE"},
         {"key press a", "key needs down, up or tap"},
         {"key tap", "key tap needs a key name"},
         {"key tap hyperdrive", "unknown key \"hyperdrive\""},

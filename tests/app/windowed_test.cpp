@@ -66,6 +66,26 @@ TEST_F(Windowed, AScriptedRunDrawsItsFramesInTheWindow) {
     EXPECT_FALSE(white(b.at(120, 80))) << "the menu's button is gone";
 }
 
+TEST_F(Windowed, AScriptTakesScreenshotsOfTheMomentsItReaches) {
+    // One before the click (the menu), one after it (Play), in a folder made for them.
+    const RunResult r = app.run("frames 1\nscreenshot " + shot("gallery/menu.png") +
+                                    "\nclick PlayButton\nframes 2\nscreenshot " + shot("gallery/play.png") + "\n",
+                                {"--width", "640", "--height", "360"}, false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Bitmap menu = Bitmap::load(shot("gallery/menu.png"));
+    const Bitmap play = Bitmap::load(shot("gallery/play.png"));
+    ASSERT_EQ(menu.width, 640);
+    ASSERT_EQ(play.width, 640);
+    EXPECT_TRUE(white(menu.at(120, 80))) << "the menu's PlayButton";
+    EXPECT_FALSE(white(play.at(120, 80)));
+    EXPECT_TRUE(white(play.at(320, 180))) << "Play's BackButton";
+    // Headless, there is nothing to take: the script stops with a clear line.
+    const RunResult headless = app.run("screenshot " + shot("none.png") + "\n", {"--headless"});
+    EXPECT_NE(headless.code, 0);
+    EXPECT_NE(headless.err.find("screenshot needs a window"), std::string::npos) << headless.err;
+    EXPECT_FALSE(std::filesystem::exists(shot("none.png")));
+}
+
 TEST_F(Windowed, EndsAtItsTimeLimitOrAnInterrupt) {
     const RunResult timed = app.run("", {"--seconds", "0.25"}, false);
     ASSERT_EQ(timed.code, 0) << timed.err;
