@@ -575,7 +575,8 @@ def city(look, lots, seed, sea):
 def traffic():
     """Cars looping four inner blocks' worth of streets, in the right-hand lane."""
     kids = []
-    loops = [(-180, -180, 60, 60), (-60, -120, 120, 60), (0, 60, 120, 120), (60, -60, 180, 0)]
+    # Clear of the middle avenue (x = 0), where the levels start and the robot walks to the river.
+    loops = [(-180, -180, -60, -60), (-180, 60, -60, 180), (60, -180, 180, -60), (60, 60, 180, 180)]
     for i, (x0, z0, x1, z1) in enumerate(loops):
         lane = 3.5
         corners = [(x0 + lane, z0 + lane), (x1 - lane, z0 + lane), (x1 - lane, z1 - lane), (x0 + lane, z1 - lane)]
