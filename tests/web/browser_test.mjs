@@ -124,6 +124,9 @@ async function main() {
   const flags = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  '--no-first-run', '--no-default-browser-check', '--autoplay-policy=no-user-gesture-required',
+                 // Nothing leaves this machine: every name but 127.0.0.1 fails to resolve (the
+                 // game's own web pages, opened in a new tab, go nowhere).
+                 '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
                  `--window-size=${width},${height}`, `--user-data-dir=${profile}`,
                  '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0', 'about:blank'];
   // Chromium's sandbox refuses to run as root; anyone else keeps it.
@@ -206,6 +209,7 @@ async function play(browser, address) {
   await shot('01-startup');
 
   await touch('ConsentOkButton');
+  await until('the consent saved', async () => (await saved()).ConsentAd === 1, 5000).catch(() => {});
   check((await saved()).ConsentAd === 1, 'the consent is saved', JSON.stringify(await saved()));
   await shot('02-consent-accepted');
   await inScene('MainMenu3', 15000);
@@ -268,7 +272,9 @@ async function play(browser, address) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [pushed] });
   await page.waitForTimeout(150);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [pushed, finger2] });
-  await page.waitForTimeout(400);
+  // Both held until the game has seen the press (a slow software GPU may take a while a frame).
+  await until('the gun press', async () => (await report()).log.filter((l) => l.includes('firebuttonin')).length >
+    firesBefore, 5000).catch(() => {});
   await shot('11-two-fingers');
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [pushed] });
   await page.waitForTimeout(150);
@@ -322,6 +328,21 @@ async function play(browser, address) {
   // An event of this visit (Play) goes out from the frame, in a batch the
   // page's fetch posts.
   await inScene('MainMenu3', 15000);
+  // Rate us: the game's page opens in a new tab (http and https only).
+  // (The tab's address resolves nowhere here: what counts is where it went.)
+  const asked = [];
+  const onRequest = (r) => asked.push(r.url());
+  context.on('request', onRequest);
+  const opened = context.waitForEvent('page', { timeout: 10000 }).catch(() => null);
+  await touch('RateButton');
+  const tab = await opened;
+  await until('the new tab\'s request', () => asked.length > 0, 5000).catch(() => {});
+  context.off('request', onRequest);
+  check(tab !== null && asked.includes('https://example.com/ironshift'), 'the rate-us page opens in a new tab',
+        JSON.stringify(asked));
+  check((await report()).opened_urls.includes('https://example.com/ironshift'), 'the report lists the page opened');
+  if (tab) await tab.close();
+  await page.bringToFront();
   await touch('PlayButton');
   await inScene('PlayerSelection');
   const delivered = await until('events at the collector', () => collector.batches.length > 0 && collector.batches, 15000)
