@@ -2,6 +2,7 @@
 // rules need of them: counted targets their tag, hit points and a collider;
 // wrecks parts that shots pass over; projectiles a damage and a body.
 #include "engine/core/Engine.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/Physics.h"
@@ -82,6 +83,25 @@ TEST(CombatContent, TargetsWrecksAndProjectiles) {
                               "CarExplosion", "RocketHit", "BulletHit", "MuzzleFlash"}) {
         EXPECT_NO_THROW((void)engine.prefab(other)) << other;
     }
+}
+
+// Where a target blew up stays marked for a while: the explosion's flames and
+// smoke column go on long after the fireball, then the object removes itself.
+TEST(CombatContent, AnExplosionSmokesWhereItHappenedForAboutTwentySeconds) {
+    log_set_quiet(true);
+    Engine engine(config());
+    SceneObject& boom = engine.instantiate(engine.prefab("CarExplosion"), glm::vec3(0, 0, 0), std::nullopt);
+    Ref<SceneObject> ref(&boom);
+    const auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) engine.step(1.0 / 60.0);
+    };
+    run(12.0);
+    ASSERT_NE(ref.get(), nullptr) << "still smoking after 12 s";
+    const auto* smoke = ref.get()->get_component<ParticleSystem>();
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_GT(smoke->particles().size(), 0u);
+    run(20.0);
+    EXPECT_EQ(ref.get(), nullptr) << "gone once the smoke has cleared";
 }
 
 // A soldier's bar follows its hit points and, once they run out, it dies as
