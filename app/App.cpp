@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
+#include "engine/files/Printable.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Platform.h"
@@ -47,6 +48,30 @@ constexpr int kExitInterrupted = 130;
 // ends with now.
 using Exit = std::optional<int>;
 
+// What a script's "# args:" line may give: the options that shape the run.
+// The others name files and folders to write or read (--log, --report,
+// --screenshot, --data-dir, --assets), services to reach or other modes of
+// the program; a script someone hands the player must not choose those.
+constexpr const char* kScriptOptions =
+    "--scene, --level, --seed, --dt, --frames, --seconds, --width, --height, --ads, --autoplay, --autoplay-levels";
+
+std::vector<std::string> options_scripts_may_not_give(const ParsedCommandLine& given) {
+    const AppOptions& o = given.options;
+    std::vector<std::string> out;
+    if (o.headless) out.emplace_back("--headless");
+    if (o.data_dir) out.emplace_back("--data-dir");
+    if (o.assets) out.emplace_back("--assets");
+    if (o.report) out.emplace_back("--report");
+    if (o.log) out.emplace_back("--log");
+    if (o.fullscreen_given) out.emplace_back("--fullscreen");
+    if (o.screenshot) out.emplace_back("--screenshot");
+    if (o.bench) out.emplace_back("--bench");
+    if (o.enemies) out.emplace_back("--enemies");
+    if (o.analytics_url) out.emplace_back("--analytics-url");
+    if (given.version) out.emplace_back("--version");
+    return out;
+}
+
 bool is_option(const std::string& word, std::string_view name) {
     return word == name || (word.starts_with(name) && word.size() > name.size() && word[name.size()] == '=');
 }
@@ -72,13 +97,14 @@ bool resolve_scene(const SceneManager& scenes, const std::optional<std::string>&
             name = build[static_cast<std::size_t>(index)];
             return true;
         }
-        problem = fmt::format("--scene {}: no build index {} (the build has {} scenes, 0 to {})", *asked, index,
+        problem = fmt::format("--scene {}: no build index {} (the build has {} scenes, 0 to {})", printable(*asked), index,
                               build.size(), build.size() - 1);
         return false;
     }
     std::string names;
     for (const auto& n : build) names += (names.empty() ? "\"" : ", \"") + n + "\"";
-    problem = fmt::format("--scene {}: no scene of that name in build.json (scenes: {})", *asked, names);
+    problem = fmt::format("--scene {}: no scene of that name in build.json (scenes: {})", printable(*asked),
+                          printable(names, 400));
     return false;
 }
 
@@ -148,7 +174,8 @@ private:
             return kExitOk;
         }
         if (!parsed_.error.empty()) {
-            err_ << "ironshift: " << parsed_.error << "\n" << "Run with --help for the options.\n";
+            // The error quotes the words as given: escaped for the terminal.
+            err_ << "ironshift: " << printable(parsed_.error, 400) << "\n" << "Run with --help for the options.\n";
             return kExitUsage;
         }
         if (parsed_.version) {
@@ -174,6 +201,13 @@ private:
                 const ParsedCommandLine own = CommandLine::parse(script_.args);
                 if (!own.error.empty()) {
                     script_.problems.insert(script_.problems.begin(), {script_.file, 1, "# args: " + own.error});
+                } else {
+                    for (const std::string& option : options_scripts_may_not_give(own)) {
+                        script_.problems.insert(script_.problems.begin(),
+                                                {script_.file, 1, fmt::format("# args: {} cannot be given in a script "
+                                                                              "(a script may give only {})",
+                                                                              option, kScriptOptions)});
+                    }
                 }
             }
             if (!script_.ok()) {
@@ -185,7 +219,7 @@ private:
                 merged.insert(merged.end(), args_.begin(), args_.end());
                 parsed_ = CommandLine::parse(merged);
                 if (!parsed_.error.empty()) {
-                    err_ << "ironshift: " << parsed_.error << "\n";
+                    err_ << "ironshift: " << printable(parsed_.error, 400) << "\n";
                     return kExitUsage;
                 }
             }
@@ -208,6 +242,22 @@ private:
                     "without a display)\n";
             return kExitUsage;
         }
+        // The log and the report go into folders that exist: none is made on
+        // the way, and a mistyped one stops the run before it starts. (A
+        // screenshot's folder is checked when the picture is written.)
+        const std::pair<const char*, std::optional<std::filesystem::path>> outputs[] = {
+            {"--log", o_.log},
+            {"--report", o_.report && *o_.report != "-" ? std::optional<std::filesystem::path>(*o_.report) : std::nullopt}};
+        for (const auto& [option, file] : outputs) {
+            if (!file) continue;
+            const std::filesystem::path folder = file->has_parent_path() ? file->parent_path() : ".";
+            std::error_code ec;
+            if (!std::filesystem::is_directory(folder, ec)) {
+                err_ << fmt::format("ironshift: {} {}: cannot write it: the folder {} does not exist\n", option,
+                                    printable(file->string()), printable(folder.string()));
+                return kExitUsage;
+            }
+        }
         return {};
     }
 
@@ -218,7 +268,7 @@ private:
         assets_ = o_.assets ? *o_.assets : App::default_asset_dir();
         if (!std::filesystem::is_regular_file(assets_ / "build.json", ec)) {
             err_ << fmt::format("ironshift: {}{}: no build.json in that folder\n",
-                                o_.assets ? "--assets " : "asset folder ", assets_.string());
+                                o_.assets ? "--assets " : "asset folder ", printable(assets_.string()));
             return kExitUsage;
         }
         data_dir_ = o_.data_dir ? *o_.data_dir : Platform::default_data_dir();
@@ -229,7 +279,7 @@ private:
         std::filesystem::create_directories(data_dir_, ec);
         if (ec || !std::filesystem::is_directory(data_dir_, ec)) {
             err_ << fmt::format("ironshift: {}{}: cannot use it as the data folder{}\n",
-                                o_.data_dir ? "--data-dir " : "", data_dir_.string(),
+                                o_.data_dir ? "--data-dir " : "", printable(data_dir_.string()),
                                 ec ? ": " + ec.message() : std::string());
             return kExitUsage;
         }
@@ -257,7 +307,7 @@ private:
             log_to_file(o_.log->string());
             log_guard_.active = true;
         } catch (const std::exception& e) {
-            err_ << fmt::format("ironshift: --log {}: cannot write it: {}\n", o_.log->string(), e.what());
+            err_ << fmt::format("ironshift: --log {}: cannot write it: {}\n", printable(o_.log->string()), e.what());
             return kExitUsage;
         }
         return {};
@@ -301,7 +351,7 @@ private:
         try {
             engine_->scenes().load_now(first_scene);
         } catch (const std::exception& e) {
-            message_ = fmt::format("ironshift: cannot load the scene \"{}\": {}", first_scene, e.what());
+            message_ = fmt::format("ironshift: cannot load the scene {}: {}", quote(first_scene), e.what());
             end_ = RunEnd::BadStart;
         }
     }
@@ -406,7 +456,7 @@ private:
                 out_ << RunReport::text(report);
                 out_.flush();
             } else if (std::string problem; !RunReport::write_file(report, *o_.report, problem)) {
-                err_ << fmt::format("ironshift: --report {}: {}\n", *o_.report, problem);
+                err_ << fmt::format("ironshift: --report {}: {}\n", printable(*o_.report), problem);
                 if (code == kExitOk) code = kExitUsage;
             }
         }

@@ -2,12 +2,12 @@
 
 #include "app/NumberText.h"
 
+#include "engine/files/Printable.h"
+#include "engine/files/ReadFile.h"
 #include "engine/input/KeyNames.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace ish {
@@ -82,8 +82,10 @@ bool take_name(std::string_view raw, std::string& out, std::string& problem, std
 }  // namespace
 
 std::string ScriptProblem::text() const {
-    if (line <= 0) return fmt::format("{}: {}", file, message);
-    return fmt::format("{}:{}: {}", file, line, message);
+    // The message quotes the script's own text: escaped, so a line of the
+    // script cannot send escape sequences to the terminal.
+    if (line <= 0) return fmt::format("{}: {}", printable(file), printable(message, 400));
+    return fmt::format("{}:{}: {}", printable(file), line, printable(message, 400));
 }
 
 ScriptCommand Script::parse_line(std::string_view line_text, int line, std::string& problem) {
@@ -275,17 +277,23 @@ Script Script::parse(std::string_view text, std::string file) {
 }
 
 Script Script::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        Script script;
-        script.file = path.string();
-        script.problems.push_back({script.file, 0, "cannot read the script file"});
-        return script;
+    std::string text;
+    std::string problem;
+    switch (read_regular_file(path, kMaxScriptBytes, text, problem)) {
+        case ReadResult::ok: return parse(text, path.string());
+        case ReadResult::missing: problem = "cannot read the script file: no such file"; break;
+        case ReadResult::refused:
+        case ReadResult::too_large: {
+            // The problem reads "<file>: <why>"; the line names the file already.
+            const std::string prefix = printable(path.string()) + ": ";
+            problem = "cannot read the script file: " + (problem.starts_with(prefix) ? problem.substr(prefix.size()) : problem);
+            break;
+        }
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return parse(buffer.str(), path.string());
+    Script script;
+    script.file = path.string();
+    script.problems.push_back({script.file, 0, problem});
+    return script;
 }
 
 }  // namespace ish

@@ -100,7 +100,11 @@ public:
 
     // Parses script text; `file` names it in messages.
     [[nodiscard]] static Script parse(std::string_view text, std::string file);
-    // Reads and parses a file; a file that cannot be read is one problem at line 0.
+    // Scripts are a few kilobytes; a larger file is refused unread.
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+
+    // Reads and parses a file; a file that cannot be read (missing, not a
+    // regular file, larger than kMaxScriptBytes) is one problem at line 0.
     [[nodiscard]] static Script load(const std::filesystem::path& path);
     // Parses one command line (not a comment) at `line`: a command or a
     // problem message (the returned command's `source` is empty then).

@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 
+#include "engine/files/Printable.h"
+
 #include <fmt/format.h>
 
 #include <cctype>
@@ -23,18 +25,10 @@ namespace {
 
 constexpr double kScaleTolerance = 1e-6;
 
-std::string in_quotes(std::string_view s) { return fmt::format("\"{}\"", s); }
-
-// A text for a message: quoted, line breaks shown as \n.
-std::string shown(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else out.push_back(c);
-    }
-    return out + "\"";
-}
+// Names and texts in messages are quoted and escaped (Printable.h): a
+// script or a scene cannot send escape sequences to the terminal.
+std::string in_quotes(std::string_view s) { return quote(s); }
+std::string shown(std::string_view s) { return quote(s, 400); }
 
 std::string vec_text(glm::vec2 v) { return fmt::format("({:g}, {:g})", v.x, v.y); }
 
@@ -75,8 +69,8 @@ void ScriptRunner::run(const Script& script) {
         }
         if (outcome.kind == Outcome::Ok) continue;
         const bool failed = outcome.kind == Outcome::Failed;
-        message_ = fmt::format("{}:{}: {}{}: {}", file_, cmd.line, failed ? "expectation failed: " : "", cmd.source,
-                               outcome.reason);
+        message_ = fmt::format("{}:{}: {}{}: {}", printable(file_), cmd.line, failed ? "expectation failed: " : "",
+                               printable(cmd.source, 300), outcome.reason);
         loop_.end(failed ? RunEnd::Failed : RunEnd::ScriptError);
         return;
     }

@@ -1,5 +1,7 @@
 #include "engine/analytics/EventQueue.h"
 
+#include "engine/files/Printable.h"
+
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -159,13 +161,15 @@ void EventQueue::set_aside(const std::string& why) {
     std::filesystem::remove(file_.string() + "-shm", ignored);
     set_aside_ = true;
     if (!problem_.empty()) problem_ += "; ";
+    // SQLite's reports of damage span lines and may quote the file's bytes.
     problem_ += fmt::format("the event queue {} was damaged ({}); it is set aside as {} and the queue starts empty",
-                            file_.string(), why, std::filesystem::path(aside).filename().string());
+                            printable(file_.string()), printable(why, 200),
+                            printable(std::filesystem::path(aside).filename().string()));
 }
 
 void EventQueue::fall_back_to_memory(const std::string& why) {
     if (!problem_.empty()) problem_ += "; ";
-    problem_ += why + "; events are kept in memory for this run";
+    problem_ += printable(why, 300) + "; events are kept in memory for this run";
 }
 
 int64_t EventQueue::append(const AnalyticsEvent& event) {

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,10 +30,44 @@ float AudioClip::peak() const {
     return p;
 }
 
+namespace {
+
+// The sound library allocates what a chunk's header claims before it reads
+// the chunk, so a file of a few bytes claiming gigabytes would have them
+// allocated. Every chunk of a RIFF file must fit in the file ("" when all
+// do, or when it is no RIFF file at all: the library says what it is then).
+std::string chunk_problem(std::string_view bytes) {
+    auto u32 = [&](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return {};
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::size_t size = u32(at + 4);
+        if (size > bytes.size() - at - 8) {
+            return "its " + quote(bytes.substr(at, 4)) + " chunk claims " + std::to_string(size) + " bytes; the file holds " +
+                   std::to_string(bytes.size() - at - 8) + " after it";
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+// Longest recording read (decoded samples grow with it).
+constexpr double kMaxWavSeconds = 600.0;
+
+}  // namespace
+
 std::shared_ptr<const AudioClip> AudioClip::from_wav(std::string_view bytes, std::string name, const std::string& file,
                                                     std::string& error) {
-    if (bytes.size() > std::numeric_limits<int>::max()) {
+    if (bytes.size() > kMaxWavBytes) {
         error = file + ": too large for a WAV file";
+        return nullptr;
+    }
+    if (const std::string problem = chunk_problem(bytes); !problem.empty()) {
+        error = file + ": not a readable WAV file (" + problem + ")";
         return nullptr;
     }
     SDL_AudioSpec wav_format;
@@ -56,6 +91,11 @@ std::shared_ptr<const AudioClip> AudioClip::from_wav(std::string_view bytes, std
     }
     if (wav_format.freq <= 0) {
         error = file + ": the WAV file gives no sample rate";
+        SDL_FreeWAV(buffer);
+        return nullptr;
+    }
+    if (static_cast<double>(length) / frame_bytes / wav_format.freq > kMaxWavSeconds) {
+        error = file + ": the WAV file holds more than 10 minutes of sound";
         SDL_FreeWAV(buffer);
         return nullptr;
     }

@@ -102,20 +102,21 @@ public:
             if (const auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
         }
         what = fmt::format("parse error at {}: {}", place_of(text, position_), what);
-        const auto quote = what.find("; last read: '");
-        if (limits.secret) {
-            if (quote != std::string::npos) what.erase(quote);
-            return what;
+        // "...; last read: '<the token>'" and maybe "; expected <kind>": the
+        // token is the file's own text, the rest the library's.
+        const std::string marker = "; last read: '" + token_ + "'";
+        const auto at = what.find(marker);
+        if (at == std::string::npos) {
+            // A message that quotes no token ("attempting to parse an empty
+            // input") may be shown for a secret file too.
+            const bool quotes = !token_.empty() && what.find(token_) != std::string::npos;
+            if (limits.secret && quotes) return "parse error at " + place_of(text, position_) + ": not JSON";
+            return printable(what, 400);
         }
-        if (quote != std::string::npos) {
-            // "...; last read: '<token>'" and maybe "; expected <what>".
-            const std::size_t start = quote + 14;
-            std::size_t end = what.rfind("'; expected ");
-            if (end == std::string::npos || end < start) end = what.size() - (what.ends_with('\'') ? 1 : 0);
-            const std::string rest = end < what.size() ? what.substr(end + 1) : std::string();
-            what = what.substr(0, quote) + "; last read: '" + printable(what.substr(start, end - start), 60) + "'" + rest;
-        }
-        return what;
+        const std::string head = what.substr(0, at);
+        const std::string tail = what.substr(at + marker.size());
+        if (limits.secret) return head + tail;
+        return head + "; last read: '" + printable(token_, 60) + "'" + tail;
     }
 
 private:

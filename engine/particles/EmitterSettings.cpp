@@ -1,6 +1,7 @@
 #include "engine/particles/EmitterSettings.h"
 
 #include "engine/core/Fields.h"
+#include "engine/files/Printable.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -25,10 +26,7 @@ using Json = nlohmann::json;
     throw EmitterSettingsError(where, problem);
 }
 
-std::string shown(const Json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-}
+std::string shown(const Json& j) { return printable(j.dump(), 40); }
 
 std::string num(double v) {
     std::ostringstream out;
@@ -142,7 +140,10 @@ void apply_emitter_json(const Json& j, EmitterSettings& s) {
         if (s.duration <= 0.0f) bad("duration", "a duration is more than 0 seconds");
     }
     if (j.contains("burst") && j.contains("bursts")) bad("burst", "give \"burst\" or \"bursts\", not both");
-    for (const auto& [key, v] : j.items()) {
+    for (const auto& item : j.items()) {
+        // The key is the file's text: the place names it printable.
+        const std::string key = printable(item.key(), 60);
+        const Json& v = item.value();
         if (key == "name") {
             if (!v.is_string()) bad(key, "expected a string, got " + shown(v));
             s.name = v.get<std::string>();
@@ -200,7 +201,7 @@ void apply_emitter_json(const Json& j, EmitterSettings& s) {
         } else if (key == "blend") {
             s.blend = word(v, key, {"alpha", "additive"}) == "alpha" ? ParticleBlend::Alpha : ParticleBlend::Additive;
         } else {
-            bad(key, "unknown emitter setting \"" + key + "\"");
+            bad(key, "unknown emitter setting " + quote(item.key()));
         }
     }
     for (std::size_t i = 0; i < s.bursts.size(); ++i) {

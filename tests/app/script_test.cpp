@@ -146,7 +146,7 @@ TEST(Script, ArgsLineProblems) {
     EXPECT_TRUE(empty.commands.empty());
     const Script missing = Script::load("/nonexistent/ish/flow.script");
     ASSERT_EQ(missing.problems.size(), 1u);
-    EXPECT_EQ(missing.problems[0].text(), "/nonexistent/ish/flow.script: cannot read the script file");
+    EXPECT_EQ(missing.problems[0].text(), "/nonexistent/ish/flow.script: cannot read the script file: no such file");
 }
 
 }  // namespace
