@@ -57,6 +57,23 @@ constexpr const char* kSchema =
     "  sink TEXT PRIMARY KEY,"
     "  last_seq INTEGER NOT NULL);";
 
+// Every statement the queue runs. A file whose tables are not these (a
+// column renamed, a table of the same name with other columns) is not a
+// queue of this game's: each must prepare when the file is opened.
+constexpr const char* kInsert = "INSERT INTO events(id, name, time, session) VALUES(?, ?, ?, ?)";
+constexpr const char* kAfterCursor =
+    "SELECT seq, id, name, time, session FROM events "
+    "WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0) ORDER BY seq LIMIT ?";
+constexpr const char* kMoveCursor =
+    "INSERT INTO cursors(sink, last_seq) VALUES(?, ?) "
+    "ON CONFLICT(sink) DO UPDATE SET last_seq = MAX(last_seq, excluded.last_seq)";
+constexpr const char* kCursor = "SELECT last_seq FROM cursors WHERE sink = ?";
+constexpr const char* kPrune = "DELETE FROM events WHERE seq <= ?";
+constexpr const char* kPending =
+    "SELECT COUNT(*) FROM events WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0)";
+constexpr const char* kSize = "SELECT COUNT(*) FROM events";
+constexpr const char* kStatements[] = {kInsert, kAfterCursor, kMoveCursor, kCursor, kPrune, kPending, kSize};
+
 bool is_damage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -106,6 +123,26 @@ bool EventQueue::prepare_schema(sqlite3* db, std::string& error) {
     if (!check.ok() || check.step() != SQLITE_ROW || check.column(0) != "ok") {
         error = "damaged: " + (check.ok() ? check.column(0) : std::string(sqlite3_errmsg(db)));
         return false;
+    }
+    // Nothing but the queue's own tables and their indices: a trigger or a
+    // view in a file someone left here would run with every write.
+    Statement objects(db, "SELECT type, name FROM sqlite_master");
+    while (objects.ok() && objects.step() == SQLITE_ROW) {
+        const std::string type = objects.column(0);
+        const std::string name = objects.column(1);
+        const bool ours = (type == "table" && (name == "events" || name == "cursors" || name == "sqlite_sequence")) ||
+                          (type == "index" && (name == "sqlite_autoindex_events_1" || name == "sqlite_autoindex_cursors_1"));
+        if (!ours) {
+            error = "damaged: it holds a " + type + " an event queue does not (" + name + ")";
+            return false;
+        }
+    }
+    for (const char* sql : kStatements) {
+        Statement statement(db, sql);
+        if (!statement.ok()) {
+            error = std::string("damaged: its tables are not an event queue's (") + sqlite3_errmsg(db) + ")";
+            return false;
+        }
     }
     return true;
 }
@@ -175,7 +212,7 @@ void EventQueue::fall_back_to_memory(const std::string& why) {
 int64_t EventQueue::append(const AnalyticsEvent& event) {
     std::lock_guard lock(mutex_);
     for (int attempt = 0; attempt < 3 && db_ != nullptr; ++attempt) {
-        Statement insert(db_, "INSERT INTO events(id, name, time, session) VALUES(?, ?, ?, ?)");
+        Statement insert(db_, kInsert);
         int rc = SQLITE_ERROR;
         if (insert.ok()) {
             insert.text(1, event.id);
@@ -214,9 +251,7 @@ std::vector<AnalyticsEvent> EventQueue::after_cursor(std::string_view sink, std:
     std::vector<AnalyticsEvent> out;
     std::lock_guard lock(mutex_);
     if (db_ == nullptr) return out;
-    Statement select(db_,
-                     "SELECT seq, id, name, time, session FROM events "
-                     "WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0) ORDER BY seq LIMIT ?");
+    Statement select(db_, kAfterCursor);
     if (!select.ok()) return out;
     select.text(1, sink);
     select.integer(2, static_cast<int64_t>(limit));
@@ -235,9 +270,7 @@ std::vector<AnalyticsEvent> EventQueue::after_cursor(std::string_view sink, std:
 void EventQueue::move_cursor(std::string_view sink, int64_t seq) {
     std::lock_guard lock(mutex_);
     if (db_ == nullptr) return;
-    Statement upsert(db_,
-                     "INSERT INTO cursors(sink, last_seq) VALUES(?, ?) "
-                     "ON CONFLICT(sink) DO UPDATE SET last_seq = MAX(last_seq, excluded.last_seq)");
+    Statement upsert(db_, kMoveCursor);
     if (!upsert.ok()) return;
     upsert.text(1, sink);
     upsert.integer(2, seq);
@@ -247,7 +280,7 @@ void EventQueue::move_cursor(std::string_view sink, int64_t seq) {
 int64_t EventQueue::cursor(std::string_view sink) {
     std::lock_guard lock(mutex_);
     if (db_ == nullptr) return 0;
-    Statement select(db_, "SELECT last_seq FROM cursors WHERE sink = ?");
+    Statement select(db_, kCursor);
     if (!select.ok()) return 0;
     select.text(1, sink);
     return select.step() == SQLITE_ROW ? select.column_int(0) : 0;
@@ -259,7 +292,7 @@ void EventQueue::prune(const std::vector<std::string>& sinks) {
     for (const auto& s : sinks) lowest = std::min(lowest, cursor(s));
     std::lock_guard lock(mutex_);
     if (db_ == nullptr || lowest <= 0) return;
-    Statement del(db_, "DELETE FROM events WHERE seq <= ?");
+    Statement del(db_, kPrune);
     if (!del.ok()) return;
     del.integer(1, lowest);
     del.step();
@@ -268,9 +301,7 @@ void EventQueue::prune(const std::vector<std::string>& sinks) {
 std::size_t EventQueue::pending(std::string_view sink) {
     std::lock_guard lock(mutex_);
     if (db_ == nullptr) return 0;
-    Statement count(db_,
-                    "SELECT COUNT(*) FROM events "
-                    "WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0)");
+    Statement count(db_, kPending);
     if (!count.ok()) return 0;
     count.text(1, sink);
     return count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.column_int(0)) : 0;
@@ -279,7 +310,7 @@ std::size_t EventQueue::pending(std::string_view sink) {
 std::size_t EventQueue::size() {
     std::lock_guard lock(mutex_);
     if (db_ == nullptr) return 0;
-    Statement count(db_, "SELECT COUNT(*) FROM events");
+    Statement count(db_, kSize);
     return count.ok() && count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.column_int(0)) : 0;
 }
 

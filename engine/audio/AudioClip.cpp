@@ -43,8 +43,17 @@ std::string chunk_problem(std::string_view bytes) {
                static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
                static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
     };
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return {};
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    // The library also takes a file that starts with the WAVE form's
+    // chunks, without the RIFF header.
+    std::size_t first = 0;
+    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") {
+        first = 12;
+    } else if (bytes.size() >= 4 && bytes.substr(0, 4) == "WAVE") {
+        first = 4;
+    } else {
+        return {};
+    }
+    for (std::size_t at = first; at + 8 <= bytes.size();) {
         const std::size_t size = u32(at + 4);
         if (size > bytes.size() - at - 8) {
             return "its " + quote(bytes.substr(at, 4)) + " chunk claims " + std::to_string(size) + " bytes; the file holds " +

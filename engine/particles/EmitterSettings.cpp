@@ -34,10 +34,17 @@ std::string num(double v) {
     return out.str();
 }
 
+// Emitters compute in floats, multiplying sizes by curves and speeds by
+// times: a million (seconds, units, particles) is far beyond any effect and
+// keeps every product finite.
+constexpr double kMaxMagnitude = 1e6;
+
 float number(const Json& j, const std::string& where) {
     if (!j.is_number()) bad(where, "expected a number, got " + shown(j));
     const double v = j.get<double>();
-    if (!std::isfinite(v)) bad(where, "expected a finite number");
+    if (!std::isfinite(v) || std::fabs(v) > kMaxMagnitude) {
+        bad(where, "expected a number from -1000000 to 1000000, got " + shown(j));
+    }
     return static_cast<float>(v);
 }
 

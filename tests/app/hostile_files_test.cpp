@@ -172,6 +172,8 @@ std::vector<Hostile> hostile_files() {
         {"text that is not UTF-8 next to the key",
          [](const fs::path& p) { write(p, "{\"collector_key\": \"SECRET-KEY\xff\xfe\x80\"}"); }},
         {"binary", [](const fs::path& p) { write(p, std::string("SECRET-KEY\0\x01\x02\x9b\xc3", 15) + "RIFF"); }},
+        {"text mimicking the parser's own message",
+         [](const fs::path& p) { write(p, "{\"a\": xSECRET'; expected \xdf\xd2 '; last read: '\xff"); }},
         {"a folder", [](const fs::path& p) { fs::create_directories(p); }},
         {"a pipe nobody writes to",
          [](const fs::path& p) {
@@ -263,6 +265,10 @@ TEST(HostileFiles, EachReaderNamesThePlaceOfWhatItRefuses) {
         {"sound definition", R"({"type": "tone", "frequency": 1e999, "duration": 1})", "hostile.json: parse error"},
         {"animation", R"({"states": [{"name": "a"}], "clips": {"c": {"length": 1e999}}})", "hostile.json: parse error"},
         {"WAV", empty_wav, "hostile.wav: the WAV file holds no samples"},
+        {"WAV", wav_file("abcd").replace(40, 4, "\xff\xff\xff\xff"), "hostile.wav: not a readable WAV file (its \"data\" chunk claims 4294967295 bytes"},
+        {"WAV", wav_file("abcd").substr(8).replace(32, 4, "\xff\xff\xff\xff"), "its \"data\" chunk claims 4294967295 bytes"},
+        {"scene", R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "emitters": [{"size_over_life": [[0, 1], [1, 6e82]]}]}]}]})",
+         "expected a number from -1000000 to 1000000"},
     };
     const std::vector<Reader> all = readers();
     for (const auto& c : cases_text) {

@@ -200,6 +200,35 @@ TEST(EventQueue, AFileThatPassesTheQuickCheckButBreaksOnWriteIsSetAsideOnce) {
     std::filesystem::remove_all(dir);
 }
 
+// Files that are sound SQLite databases yet not queues of this game: tables
+// of the same names with other columns, or objects a queue never holds that
+// would run with each write. They are set aside like damaged ones.
+TEST(EventQueue, AFileWhoseTablesAreNotTheQueuesIsSetAside) {
+    const char* schemas[] = {
+        "CREATE TABLE events(seq INTEGER PRIMARY KEY, x TEXT); CREATE TABLE cursors(sink TEXT, last_seq INTEGER);",
+        "CREATE TABLE events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, name BLOB NOT NULL,"
+        " time TEXT NOT NULL, session TEXT NOT NULL); CREATE TABLE cursors(other TEXT PRIMARY KEY, last_seq INTEGER);",
+        "CREATE TABLE events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, name BLOB NOT NULL,"
+        " time TEXT NOT NULL, session TEXT NOT NULL); CREATE TABLE cursors(sink TEXT PRIMARY KEY, last_seq INTEGER"
+        " NOT NULL); CREATE TRIGGER drop_all AFTER INSERT ON events BEGIN DELETE FROM events; END;",
+    };
+    for (const char* schema : schemas) {
+        const auto dir = fresh_dir("foreign");
+        const auto file = dir / EventQueue::kFileName;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << schema;
+        sqlite3_close(db);
+        EventQueue q(file);
+        const std::string problem = q.take_problem();
+        EXPECT_NE(problem.find("set aside"), std::string::npos) << schema << ": " << problem;
+        EXPECT_TRUE(q.durable());
+        EXPECT_GT(q.append(event("a", "GP_Start")), 0);
+        EXPECT_EQ(names_of(q.after_cursor("file", 5)), (std::vector<std::string>{"GP_Start"})) << schema;
+        std::filesystem::remove_all(dir);
+    }
+}
+
 // Events and their lines in the event file, written from the worker: the file
 // has every event once the engine is gone, with its id.
 TEST(AnalyticsDelivery, TheEventFileGetsEveryEventWithItsIdByShutdown) {
