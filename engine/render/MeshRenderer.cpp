@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/LiveList.h"
+#include "engine/render/MeshMakers.h"
 #include "engine/render/Primitives.h"
 
 namespace ish {
@@ -14,10 +15,19 @@ Material& MeshRenderer::material() {
 
 const Material& MeshRenderer::first_material() const {
     static const Material white;
-    return materials.empty() ? white : materials.front();
+    const std::vector<Material>& list = drawn_materials();
+    return list.empty() ? white : list.front();
 }
 
-const Mesh* MeshRenderer::mesh_data() const { return primitive_mesh(mesh); }
+const std::vector<Material>& MeshRenderer::drawn_materials() const {
+    // One step only: the renderer named draws with its own list.
+    if (const SceneObject* source = materials_from.get(); source != nullptr && source != &object()) {
+        if (const auto* r = source->get_component<MeshRenderer>()) return r->materials;
+    }
+    return materials;
+}
+
+const Mesh* MeshRenderer::mesh_data() const { return find_mesh(mesh); }
 
 Bounds MeshRenderer::world_bounds() const {
     const Mesh* m = mesh_data();
@@ -41,11 +51,13 @@ ISH_REGISTER_TYPE(MeshRenderer) {
         f.load = [plain](ish::Component& c, const nlohmann::json& j, ish::LoadContext& ctx) {
             plain(c, j, ctx);
             const std::string& name = static_cast<MeshRenderer&>(c).mesh;
-            if (!ish::is_primitive_mesh(name)) {
-                ctx.fail("unknown mesh \"" + name + "\" (known: " + ish::primitive_mesh_list() + ")");
+            if (!ish::is_known_mesh(name)) {
+                ctx.fail("unknown mesh \"" + name + "\" (known: " + ish::primitive_mesh_list() +
+                         ", and the models made in code, such as \"robot.torso\")");
             }
         };
     }
     t.field("materials", &MeshRenderer::materials);
     t.field("cast_shadows", &MeshRenderer::cast_shadows);
+    t.field("materials_from", &MeshRenderer::materials_from);
 }

@@ -1,8 +1,12 @@
 #pragma once
-// Draws a primitive mesh (see Primitives.h for the names) at its object's
-// transform with a list of materials. The mesh has one part, drawn with the
-// first material; further entries are kept (skins swap whole lists) but have
-// nothing to colour. An empty list draws plain white.
+// Draws a mesh by name (a primitive, see Primitives.h, or one made in code,
+// see MeshMakers.h) at its object's transform with a list of materials. The
+// mesh has one part, drawn with the first material; further entries are kept
+// (skins swap whole lists) but have nothing to colour. An empty list draws
+// plain white. With `materials_from` set, the renderer draws with the list of
+// the renderer on that object instead of its own (the parts of a model that
+// a skin dresses as one: the skin changes one renderer's list, the others
+// follow); one step only, the other renderer's own list.
 //
 // A renderer below a StaticBatch is merged into the batch's mesh when the
 // batch starts and is then drawn by the batch, not on its own.
@@ -24,10 +28,13 @@ public:
     std::string mesh = "box";
     std::vector<Material> materials;
     bool cast_shadows = true;  // a blob or map shadow under it
+    Ref<SceneObject> materials_from;  // draw with that object's renderer's list
 
     // The first material, added (white) when the list is empty.
     Material& material();
-    // The first material, or a white one.
+    // The list drawn with: materials_from's renderer's, else its own.
+    [[nodiscard]] const std::vector<Material>& drawn_materials() const;
+    // The first material drawn with, or a white one.
     [[nodiscard]] const Material& first_material() const;
     // The primitive this renderer draws, or nullptr for an unknown name.
     [[nodiscard]] const Mesh* mesh_data() const;
