@@ -37,6 +37,8 @@
 // quotes \" \\ \n \t stand for a quote, a backslash, a line break and a tab.
 // In "expect text NAME "TEXT"" the name ends before the first quote. Names
 // with blanks work everywhere ("click Main Camera", "stick my stick 0 1").
+// A NAME with a slash is the path of names from a root object
+// ("robot/Model/Head/King0"), for a part whose own name is not unique.
 #include <cstdint>
 #include <filesystem>
 #include <string>

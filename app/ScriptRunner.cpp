@@ -110,8 +110,11 @@ SceneObject* ScriptRunner::find_unique(const std::string& name, bool active_only
     SceneObject* found = nullptr;
     int matches = 0;
     int inactive = 0;
+    // A name with a slash is a path of names from a root object
+    // ("robot/Model/Head/King0"), for parts whose own names repeat.
+    const bool path = name.find('/') != std::string::npos;
     for (SceneObject* o : engine_.all_objects()) {
-        if (o->name != name || o->destroy_pending()) continue;
+        if ((path ? o->path() != name : o->name != name) || o->destroy_pending()) continue;
         if (active_only && !o->active_in_hierarchy()) {
             ++inactive;
             continue;

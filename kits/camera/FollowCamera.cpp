@@ -23,6 +23,7 @@ ISH_REGISTER_TYPE(FollowCamera) {
     t.field("collision_radius", &FollowCamera::collision_radius);
     t.field("collision_margin", &FollowCamera::collision_margin);
     t.field("return_damping", &FollowCamera::return_damping);
+    t.field("distance_damping", &FollowCamera::distance_damping);
 }
 
 namespace {
@@ -74,13 +75,26 @@ void FollowCamera::use_player_camera_anchor() {
     height = 0.0f;
 }
 
-void FollowCamera::snap() { follow(1.0f, 1.0f, 1.0f); }
+void FollowCamera::snap() {
+    eased_distance_ = distance;
+    eased_target_ = target.get();
+    follow(1.0f, 1.0f, 1.0f);
+}
 
 void FollowCamera::on_enable() { has_placed_ = false; }
 
 void FollowCamera::late_update() {
     const float dt = static_cast<float>(Engine::current().clock.delta);
     if (dt <= 0.0f) return;
+    SceneObject* t = target.get();
+    if (t != nullptr && (t != eased_target_ || was_mounted_) && has_placed_) {
+        // A new target, or off the anchor: glide from where the camera is.
+        const glm::vec3 to = t->transform().position() - transform().position();
+        eased_distance_ = glm::length(glm::vec2(to.x, to.z));
+    }
+    eased_target_ = t;
+    if (!has_placed_ || !(distance_damping > 0.0f)) eased_distance_ = distance;
+    else eased_distance_ += (distance - eased_distance_) * std::clamp(distance_damping * dt, 0.0f, 1.0f);
     follow(std::clamp(height_damping * dt, 0.0f, 1.0f), std::clamp(rotation_damping * dt, 0.0f, 1.0f),
            std::clamp(return_damping * dt, 0.0f, 1.0f));
 }
@@ -112,10 +126,12 @@ void FollowCamera::follow(float height_blend, float rotation_blend, float return
 
     const float r = glm::radians(yaw);
     const glm::vec3 behind(std::sin(r), 0.0f, std::cos(r));
-    glm::vec3 place = target_pos - behind * distance;
+    const bool mounted = distance == 0.0f && height == 0.0f;
+    was_mounted_ = mounted;
+    if (mounted) eased_distance_ = 0.0f;
+    glm::vec3 place = target_pos - behind * eased_distance_;
     place.y = y;
     free_ = place;
-    const bool mounted = distance == 0.0f && height == 0.0f;
     if (!mounted) place = keep_clear(*t, place, return_blend);
     else pulled_ = kInfinity;
     self.set_position(place);

@@ -7,7 +7,8 @@
 // Scene file (defaults shown):
 //   {"type": "FollowCamera", "target": null, "distance": 10, "height": 5,
 //    "height_damping": 2, "rotation_damping": 3, "player_camera_anchor": null,
-//    "collision_radius": 0.6, "collision_margin": 0.2, "return_damping": 2.5}
+//    "collision_radius": 0.6, "collision_margin": 0.2, "return_damping": 2.5,
+//    "distance_damping": 3}
 //
 // `player_camera_anchor` is the camera's own resting target (an object the
 // scene places for it); use_player_camera_anchor() points the camera at it
@@ -15,7 +16,11 @@
 // target: it moves onto it and turns to the target's own rotation (eased by
 // rotation_damping), rather than looking at the point it sits on.
 // The damping values are per second of game time: 0 freezes that part, larger
-// values follow more tightly. With the game clock stopped the camera stands
+// values follow more tightly. A new distance (CameraSwitch) is eased to at
+// distance_damping (0: at once), so a switch from far to close glides in
+// instead of cutting, and a new target (or leaving the anchor) is glided to
+// from the camera's present distance; the camera keeps exactly the eased
+// distance behind a moving target. With the game clock stopped the camera stands
 // still. Without a target (unset or destroyed) the camera does nothing.
 //
 // Walls. The place behind the target is where the camera wants to be; it
@@ -57,6 +62,7 @@ public:
     float collision_radius = 0.6f;  // world units; covers the near plane's corners
     float collision_margin = 0.2f;  // world units kept short of a wall it meets
     float return_damping = 2.5f;    // per second, easing back out once clear
+    float distance_damping = 3.0f;  // per second, easing to a new distance
 
     // Sets target, distance and height at once (the form changes and the
     // mission start call it). The camera eases to the new place.
@@ -80,6 +86,9 @@ private:
     glm::vec3 keep_clear(const SceneObject& followed, const glm::vec3& wanted, float return_blend);
 
     float pulled_ = std::numeric_limits<float>::infinity();  // distance from the body while a wall holds it in
+    float eased_distance_ = 0.0f;  // the distance behind the target, on its way to `distance`
+    const SceneObject* eased_target_ = nullptr;  // the target eased_distance_ was eased for
+    bool was_mounted_ = false;
     glm::vec3 free_{0.0f};    // the eased wanted place, walls left aside
     glm::vec3 placed_{0.0f};  // where this component put the camera last
     bool has_placed_ = false;

@@ -685,14 +685,15 @@ protected:
         c.asset_dir = std::string(ISH_SOURCE_DIR) + "/assets";
         return c;
     }
-    // The primitive robot the game's clips are made for.
+    // The robot the game's clips are made for: its joints on a Model child,
+    // as the RobotModel prefab has them.
     Animator& robot(const std::string& controller) {
-        // Every part a direct child at its joint, as the controllers expect.
         SceneObject& root = engine.create_object("robot");
+        SceneObject& model = engine.create_object("Model", &root);
         const std::pair<const char*, glm::vec3> parts[] = {
             {"Body", {0, 1.6f, 0}},         {"Head", {0, 2.5f, 0}},         {"LeftArm", {-0.7f, 2.2f, 0}},
             {"RightArm", {0.7f, 2.2f, 0}}, {"LeftLeg", {-0.3f, 1.1f, 0}}, {"RightLeg", {0.3f, 1.1f, 0}}};
-        for (const auto& [name, at] : parts) engine.create_object(name, &root).transform().set_local_position(at);
+        for (const auto& [name, at] : parts) engine.create_object(name, &model).transform().set_local_position(at);
         root_ = &root;
         Animator& a = root.add_component<Animator>();
         EXPECT_TRUE(a.set_controller(controller)) << a.controller_error();
@@ -719,17 +720,17 @@ TEST_F(GameControllerTest, TheRobotWalksFliesAndFiresOnTheGamesParameters) {
     }
     engine.step(kFrame);
     EXPECT_EQ(a.current_state(), "idle");
-    EXPECT_LT(swing_of("LeftLeg", 1.0), 8.0f) << "standing still the legs barely move";
+    EXPECT_LT(swing_of("Model/LeftLeg", 1.0), 8.0f) << "standing still the legs barely move";
 
     // Stick forward: the walk blend swings the legs, the two in opposite phase.
     a.set_float("vertical", 1.0f);
-    EXPECT_GT(swing_of("LeftLeg", 1.2), 20.0f);
+    EXPECT_GT(swing_of("Model/LeftLeg", 1.2), 20.0f);
     EXPECT_EQ(a.current_state(), "walk");
     bool opposite = false;
     for (int i = 0; i < 60 && !opposite; ++i) {
         engine.step(kFrame);
-        const float l = euler_from_quat(part("LeftLeg").local_rotation()).x;
-        const float r = euler_from_quat(part("RightLeg").local_rotation()).x;
+        const float l = euler_from_quat(part("Model/LeftLeg").local_rotation()).x;
+        const float r = euler_from_quat(part("Model/RightLeg").local_rotation()).x;
         const auto signed_deg = [](float d) { return d > 180.0f ? d - 360.0f : d; };
         opposite = signed_deg(l) * signed_deg(r) < -25.0f;
     }
@@ -738,17 +739,17 @@ TEST_F(GameControllerTest, TheRobotWalksFliesAndFiresOnTheGamesParameters) {
     // Sideways moves the legs another way than forward.
     a.set_float("vertical", 0.0f);
     a.set_float("horizontal", 1.0f);
-    EXPECT_GT(swing_of("LeftLeg", 1.2), 10.0f);
+    EXPECT_GT(swing_of("Model/LeftLeg", 1.2), 10.0f);
     EXPECT_EQ(a.current_state(), "walk");
 
     // Released: back to idle.
     a.set_float("horizontal", 0.0f);
-    (void)swing_of("LeftLeg", 0.6);
+    (void)swing_of("Model/LeftLeg", 0.6);
     EXPECT_EQ(a.current_state(), "idle");
 
     // Firing plays on the upper body and consumes the trigger; the legs keep walking.
     a.set_float("vertical", 1.0f);
-    (void)swing_of("LeftLeg", 0.5);
+    (void)swing_of("Model/LeftLeg", 0.5);
     a.set_trigger("fireplay");
     engine.step(kFrame);
     const int upper = a.layer_index("upper");
@@ -756,16 +757,16 @@ TEST_F(GameControllerTest, TheRobotWalksFliesAndFiresOnTheGamesParameters) {
     EXPECT_TRUE(a.current_state(upper) == "fire" || a.next_state(upper) == "fire");
     EXPECT_FALSE(a.get_trigger("fireplay"));
     EXPECT_EQ(a.current_state(), "walk");
-    (void)swing_of("RightArm", 2.0);
+    (void)swing_of("Model/RightArm", 2.0);
     EXPECT_NE(a.current_state(upper), "fire") << "the shot ends by itself";
 
     // Flight overrides the walk while "flymode" holds, and ends with it.
     a.set_bool("flymode", true);
-    (void)swing_of("LeftLeg", 0.5);
+    (void)swing_of("Model/LeftLeg", 0.5);
     EXPECT_EQ(a.current_state(), "fly");
     a.set_bool("flymode", false);
     a.set_float("vertical", 0.0f);
-    (void)swing_of("LeftLeg", 0.5);
+    (void)swing_of("Model/LeftLeg", 0.5);
     EXPECT_EQ(a.current_state(), "idle");
 
     // The leopard-style names are playable too.
@@ -777,12 +778,12 @@ TEST_F(GameControllerTest, TheTransformationModelPlaysWhileStartIsTrue) {
     Animator& a = robot("transform");
     engine.step(kFrame);
     EXPECT_EQ(a.current_state(), "idle");
-    const glm::quat arm_rest = part("LeftArm").local_rotation();
+    const glm::quat arm_rest = part("Model/LeftArm").local_rotation();
     a.set_bool("start", true);
     for (int i = 0; i < 90; ++i) engine.step(kFrame);  // 1.5 s into the sequence
     EXPECT_TRUE(a.current_state() == "transform") << a.current_state();
-    EXPECT_GT(angle_between(part("LeftArm").local_rotation(), arm_rest), 30.0f);
-    EXPECT_LT(part("Body").local_position().y, 1.6f) << "the body folds down toward the vehicle";
+    EXPECT_GT(angle_between(part("Model/LeftArm").local_rotation(), arm_rest), 30.0f);
+    EXPECT_LT(part("Model/Body").local_position().y, 1.6f) << "the body folds down toward the vehicle";
     a.set_bool("start", false);
     for (int i = 0; i < 30; ++i) engine.step(kFrame);
     EXPECT_EQ(a.current_state(), "idle");

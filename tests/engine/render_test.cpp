@@ -1090,7 +1090,8 @@ TEST(SceneFiles, MaterialsSkyAndRenderSettingsLoadAndRefuseMistakes) {
     };
     const Case cases[] = {
         {R"({"type": "MeshRenderer", "mesh": "torus"})",
-         "look.json: /objects/0/components/0/mesh: unknown mesh \"torus\" (known: box, sphere, cylinder, cone, capsule, plane, quad)"},
+         "look.json: /objects/0/components/0/mesh: unknown mesh \"torus\" (known: box, sphere, cylinder, cone, capsule, plane, quad, "
+         "and the models made in code"},
         {R"({"type": "MeshRenderer", "materials": [{"color": "#ffffff"}]})", "unknown material key \"color\""},
         {R"({"type": "MeshRenderer", "materials": [{"floats": {"_Rotation": "x"}}]})", "material float \"_Rotation\" is not a number"},
         {R"({"type": "RenderSettings", "shadows": "soft"})", "unknown shadows \"soft\" (known: none, blob, map)"},

@@ -9,6 +9,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace ish;
 
 namespace {
@@ -250,6 +253,41 @@ TEST(FollowCamera, TurningBesideAWallItComesInAndGoesOutSmoothly) {
     // In while turning away, out while turning back: one change of way.
     EXPECT_LE(reversals, 1);
     EXPECT_FALSE(rig.camera.pulled_in());
+}
+
+// A sequence's switch from the far view (44, 10) to a close one (13, 4), and
+// the mission start from the overview anchor: the camera glides in from
+// behind, never looking down much steeper than either view.
+TEST(FollowCamera, ASwitchToACloseViewGlidesInFromBehind) {
+    Rig rig;
+    SceneObject& close = rig.engine.create_object("CloseViewTarget", &rig.target);
+    rig.camera.CameraSwitch(Ref<SceneObject>(&rig.target), 44.0f, 10.0f);
+    rig.camera.snap();
+    rig.camera.CameraSwitch(Ref<SceneObject>(&close), 13.0f, 4.0f);
+    float steepest = 0.0f, last = 44.0f;
+    for (int i = 0; i < 240; ++i) {
+        rig.frames(1);
+        const glm::vec3 to = rig.camera_object.transform().position();
+        const float flat = glm::length(glm::vec2(to.x, to.z));
+        steepest = std::max(steepest, glm::degrees(std::atan2(to.y, flat)));
+        EXPECT_LE(flat, last + 1e-4f) << "frame " << i;
+        last = flat;
+    }
+    EXPECT_LT(steepest, 20.0f);
+    EXPECT_TRUE(near(rig.camera_object.transform().position(), {0, 4, -13}, 0.05f));
+
+    // Off the anchor high over the city to behind the robot.
+    SceneObject& anchor = rig.engine.create_object("PlayerCameraAnchor");
+    anchor.transform().set_position({0, 70, -110});
+    rig.camera.player_camera_anchor = Ref<SceneObject>(&anchor);
+    rig.camera.use_player_camera_anchor();
+    rig.camera.snap();
+    rig.camera.CameraSwitch(Ref<SceneObject>(&rig.target), 20.0f, 10.0f);
+    rig.frames(1);
+    const glm::vec3 first = rig.camera_object.transform().position();
+    EXPECT_LT(first.z, -90.0f) << "it starts from where it was, not over the robot";
+    rig.frames(300);
+    EXPECT_TRUE(near(rig.camera_object.transform().position(), {0, 10, -20}, 0.05f));
 }
 
 TEST(FollowCamera, AShakeAfterItDoesNotDisturbTheFollow) {

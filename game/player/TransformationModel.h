@@ -1,0 +1,26 @@
+#pragma once
+// On the transformation model (the controller's `Animrobot`): makes the
+// model play the change into the form a robot-to-form sequence brings in.
+// While the model is shown, every frame it reads the current form of the
+// controller on the object tagged "controls" (the sequence names it before
+// the model plays), sets the model's animation int "form" (1 the ground
+// form, "car", "truck" or "leopard"; 2 "bike"; 3 "helicopter"; 4 "plane";
+// 0 any other) and shows, of `variants`, only the one for that form
+// (variants[form - 1]: the parts of that form, which unfold as the robot
+// folds away). Without a controller or a current form it does nothing.
+//
+// Scene file: {"type": "TransformationModel", "variants": ["Ground", "Bike", "Helicopter", "Plane"]}
+#include "engine/core/Component.h"
+
+#include <string_view>
+#include <vector>
+
+class TransformationModel : public ish::Component {
+public:
+    std::vector<ish::Ref<ish::SceneObject>> variants;
+
+    // The animation's "form" value for a form's object name.
+    [[nodiscard]] static int form_number(std::string_view form);
+
+    void update() override;
+};
