@@ -71,41 +71,25 @@ NO_ADVERTS = {"type": "PrivacyPolicyAd"}  # hides the banners while the privacy 
 
 
 # ---- 3D helpers ------------------------------------------------------------------
-def robot(name, colour, position, yaw=180, look_at=None, turnable=False, components=None):
-    """A combat robot of boxes, about 3.6 units tall, feet on its origin,
-    facing its own +Z (yaw 180 faces a camera looking along +Z)."""
-    dark = "#30353f"
-    trim = "#8a93a3"
-    head_parts = [
-        mesh("HeadBox", "box", colour, (0, 0, 0), (0.62, 0.5, 0.62)),
-        mesh("Visor", "box", CYAN, (0, 0.04, 0.31), (0.5, 0.14, 0.04), emissive="#3fc8d8"),
-        mesh("Antenna", "cylinder", trim, (0.22, 0.4, -0.1), (0.04, 0.16, 0.04)),
-    ]
-    head_components = [{"type": "Lookat", "player": look_at}] if look_at else []
-    parts = [
-        mesh("LegL", "box", dark, (-0.35, 0.8, 0), (0.42, 1.5, 0.5)),
-        mesh("LegR", "box", dark, (0.35, 0.8, 0), (0.42, 1.5, 0.5)),
-        mesh("FootL", "box", colour, (-0.35, 0.1, 0.1), (0.55, 0.2, 0.8)),
-        mesh("FootR", "box", colour, (0.35, 0.1, 0.1), (0.55, 0.2, 0.8)),
-        mesh("KneeL", "box", colour, (-0.35, 0.95, 0.22), (0.46, 0.3, 0.12)),
-        mesh("KneeR", "box", colour, (0.35, 0.95, 0.22), (0.46, 0.3, 0.12)),
-        mesh("Hips", "box", dark, (0, 1.62, 0), (1.1, 0.35, 0.6)),
-        mesh("Torso", "box", colour, (0, 2.35, 0), (1.5, 1.15, 0.9)),
-        mesh("Core", "box", CYAN, (0, 2.4, 0.46), (0.34, 0.34, 0.06), emissive="#3fc8d8"),
-        mesh("ShoulderL", "box", colour, (-0.98, 2.8, 0), (0.52, 0.5, 0.62)),
-        mesh("ShoulderR", "box", colour, (0.98, 2.8, 0), (0.52, 0.5, 0.62)),
-        mesh("ArmL", "box", dark, (-1.02, 2.05, 0), (0.34, 1.1, 0.4)),
-        mesh("ArmR", "box", dark, (1.02, 2.05, 0), (0.34, 1.1, 0.4)),
-        mesh("FistL", "box", colour, (-1.02, 1.38, 0.02), (0.46, 0.42, 0.46)),
-        mesh("FistR", "box", colour, (1.02, 1.38, 0.02), (0.46, 0.42, 0.46)),
-        mesh("CannonL", "cylinder", trim, (-0.98, 3.16, 0.18), (0.2, 0.38, 0.2), rotation=(90, 0, 0)),
-        mesh("CannonR", "cylinder", trim, (0.98, 3.16, 0.18), (0.2, 0.38, 0.2), rotation=(90, 0, 0)),
-        group("Head", (0, 3.2, 0), components=head_components, children=head_parts),
-    ]
-    comps = list(components or [])
+# The robot's colours as the game dresses it (its skin's material sets), by
+# the colour's number (0 red, 1 green, 2 yellow), and the extra part each
+# colour shows.
+ROBOT_SKINS = {"Red": [{"name": "Red", "colour": "#b3262b"}], "Green": [{"name": "Green", "colour": "#2f8f3a"}],
+               "Yellow": [{"name": "Yellow", "colour": "#d8b21e"}]}
+ROBOT_EXTRAS = ["King2", "King1", "King0"]
+
+
+def robot(name, colour_index, position, yaw=180, turnable=False, components=None, size=0.65):
+    """The combat robot as it plays (the RobotModel prefab, built in code),
+    `size` times its size in play (0.65: about 3.6 units tall), feet on its
+    origin, facing its own +Z (yaw 180 faces a camera looking along +Z),
+    dressed in colour `colour_index` with that colour's extra part (-1: the
+    colour saved as the player's choice)."""
+    comps = [dict({"type": "PaintJob", "colour": colour_index, "part": "Torso", "extras": ROBOT_EXTRAS},
+                  **ROBOT_SKINS)] + list(components or [])
     if turnable:
         comps.append({"type": "RotateController"})
-    return group(name, position, (0, yaw, 0), comps, parts)
+    return group(name, position, (0, yaw, 0), comps, [{"prefab": "RobotModel", "scale": [size, size, size]}])
 
 
 def spinner(name, position, speed, colour, radius=1.0, yaw=0):
@@ -322,7 +306,7 @@ def main_menu():
     ui = canvas("MenuCanvas", [title_block, menu_panel, ad_icon, privacy_button, version, exit_dialog, menu_front,
                                privacy_scroll, notice])
     world = stage((-3.2, 3.4, -10.5), (8, 14, 0), sky=(2.0,)) + [
-        robot("MenuRobot", ROBOT_COLOURS[0][1], (-4.2, 0, -1), yaw=200, look_at="Main Camera"),
+        robot("MenuRobot", -1, (-4.2, 0, -1), yaw=200),  # in the colour chosen last
         mesh("Pad", "cylinder", "#4a5063", (-4.2, 0.08, -1), (4.2, 0.08, 4.2)),
         spinner("Turbine", (2.5, 6.5, 6), 90, "#56607a", radius=1.6, yaw=90),
         mesh("TurbineMast", "box", "#3b4152", (2.5, 3.0, 6.2), (0.4, 7, 0.4)),
@@ -352,7 +336,7 @@ def player_selection():
     for i, (cname, colour) in enumerate(ROBOT_COLOURS):
         x = (i - 1) * spacing
         views.append(group("View%d" % (i + 1), (x + 1.0, 3.2, -10.0), (10, -6, 0)))
-        robots.append(robot("Robot%d" % (i + 1), colour, (x, 0.25, 0), yaw=180, look_at="Main Camera", turnable=True))
+        robots.append(robot("Robot%d" % (i + 1), i, (x, 0.25, 0), yaw=180, turnable=True))
         robots.append(mesh("Pad%d" % (i + 1), "cylinder", "#454b5e", (x, 0.12, 0), (3.6, 0.12, 3.6)))
         robots.append(mesh("PadRing%d" % (i + 1), "cylinder", colour, (x, 0.05, 0), (4.2, 0.05, 4.2),
                            emissive="#202020"))

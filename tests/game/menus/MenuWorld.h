@@ -57,6 +57,7 @@ public:
         fs::copy_file(real / "build.json", assets / "build.json");
         fs::create_directory_symlink(real / "sounds", assets / "sounds");
         fs::create_directory_symlink(real / "startup", assets / "startup");
+        fs::create_directory_symlink(real / "prefabs", assets / "prefabs");  // the robot model
         for (const char* scene : {"StartUp", "Title", "MainMenu3", "PlayerSelection", "LevelSelection",
                                   "MissionOneLevels", "MissionTwoLevels", "MissionThreeLevels", "HammerSelection"}) {
             if (std::find(without_scene.begin(), without_scene.end(), scene) != without_scene.end()) continue;
