@@ -1,5 +1,5 @@
 // Draws the HUD's icons from the project's own shapes: the form buttons
-// (robot, leopard, bike, helicopter, plane), the padlock of a locked form,
+// (robot, leopard, car, bike, helicopter, plane), the padlock of a locked form,
 // take-off and landing, the weapons (rocket, guns), pause, stop cruising, the
 // vehicle panels' arrows, the target lock's crosshair and the hit marker.
 //
@@ -146,6 +146,18 @@ Shape leopard() {
     return join({back, within(turret, above(0.22f))});
 }
 
+Shape car() {
+    // A low car seen from the side, nose right.
+    const Shape body = polygon({{-0.86f, -0.2f}, {-0.84f, 0.06f}, {-0.5f, 0.12f}, {-0.26f, 0.36f}, {0.22f, 0.36f},
+                                {0.46f, 0.1f}, {0.84f, 0.04f}, {0.88f, -0.2f}});
+    const Shape windows = join({polygon({{-0.2f, 0.14f}, {-0.18f, 0.3f}, {-0.02f, 0.3f}, {-0.02f, 0.14f}}),
+                                polygon({{0.04f, 0.14f}, {0.04f, 0.3f}, {0.19f, 0.3f}, {0.35f, 0.14f}})});
+    const Shape arches = join({circle({-0.5f, -0.22f}, 0.23f), circle({0.52f, -0.22f}, 0.23f)});
+    const Shape wheels = join({circle({-0.5f, -0.22f}, 0.17f), circle({0.52f, -0.22f}, 0.17f)});
+    const Shape hubs = join({circle({-0.5f, -0.22f}, 0.06f), circle({0.52f, -0.22f}, 0.06f)});
+    return join({cut(cut(body, windows), arches), cut(wheels, hubs)});
+}
+
 Shape bike() {
     const Shape wheels = join({ring({-0.55f, -0.33f}, 0.27f, 0.11f), ring({0.58f, -0.33f}, 0.27f, 0.11f),
                                circle({-0.55f, -0.33f}, 0.06f), circle({0.58f, -0.33f}, 0.06f)});
@@ -276,6 +288,7 @@ std::vector<Icon> icons() {
     return {
         {"robot", robot()},
         {"leopard", leopard()},
+        {"car", car()},
         {"bike", bike()},
         {"helicopter", helicopter()},
         {"plane", plane()},

@@ -26,7 +26,8 @@ from scenekit import (ACCENT, BLUE, CYAN, GOLD, GREY, MUTED, RED, ROBOT_COLOURS,
 
 
 def back_button(target, call):
-    return button("BackButton", "\u2039  BACK", rect((0, 0), size=(180, 64), pos=(28, 24), pivot=(0, 0)),
+    # At the bottom left, under the thumb and clear of the screen's title on a narrow screen.
+    return button("BackButton", "\u2039  BACK", rect((0, 1), size=(180, 64), pos=(28, -24), pivot=(0, 1)),
                   [click(target, call)], colour=GREY, size=26)
 
 
@@ -39,13 +40,16 @@ def title_bar(title, subtitle=None):
 
 def backdrop(picture=SPLASH_PICTURE, shade="#0b0f1ab0"):
     # The splash art behind a menu, dimmed so the menu reads on top of it.
-    return [obj("Background", [fill(), image("#ffffff", picture, preserve_aspect=False)]),
+    # The picture keeps its shape on any screen: it covers it, cropped at the sides that overflow.
+    return [obj("Background", [fill(), image("#ffffff", picture, cover=True)]),
             obj("Shade", [fill(), image(shade, raycast=False)])]
 
 
 def services(scene_index=0):
-    # The advert facade and the analytics start-up check every screen carries.
-    return obj("Services", [{"type": "VantiroAds", "SceneIndex": scene_index}, {"type": "AnalyticsDependencyCheck"}])
+    # The advert facade and the analytics start-up check every screen carries,
+    # and the menu music, which plays on from screen to screen.
+    return obj("Services", [{"type": "VantiroAds", "SceneIndex": scene_index}, {"type": "AnalyticsDependencyCheck"},
+                            {"type": "MenuMusic", "clip": "menu_music", "volume": 0.7}])
 
 
 # ---- Advert placements -------------------------------------------------------------
@@ -146,7 +150,8 @@ def loading_display(with_percent=False, slider_value=0.0):
     ]
     if with_percent:
         kids.insert(2, label("LoadingPercent", "<size=35>0%</size>", rect((0.5, 0.5), size=(200, 50), pos=(0, 48)), 30))
-    return obj("Loading", [fill(), image("#070a12f2"), loading_advert()], kids, active=False)
+    # Opaque: nothing of the screen below shows through its words.
+    return obj("Loading", [fill(), image("#070a12"), loading_advert()], kids, active=False)
 
 
 # ---- StartUp ----------------------------------------------------------------------
@@ -154,7 +159,7 @@ def start_up():
     ctl = "ConsentScreen"
     side = rect((1, 0), (1, 1), size=(560, -80), pos=(-40, 0), pivot=(1, 0.5))
     page1 = obj("ConsentPage1", [fill(), image("#0b1f33")], [
-        obj("ConsentPicture1", [fill(), image("#0b1f33")]),
+        obj("ConsentPicture1", [fill(), image("#0b1f33", cover=True)]),
         panel("QuestionPanel", side, children=[
             label("QuestionTitle", "<b>Your privacy matters</b>", rect((0, 0), (1, 0), size=(-60, 60), pos=(0, 40),
                                                                         pivot=(0.5, 0)), 36, align="left"),
@@ -171,7 +176,7 @@ def start_up():
         ]),
     ], active=False)
     page2 = obj("ConsentPage2", [fill(), image("#1b1436")], [
-        obj("ConsentPicture2", [fill(), image("#1b1436")]),
+        obj("ConsentPicture2", [fill(), image("#1b1436", cover=True)]),
         panel("DetailsPanel", rect((1, 0), (1, 1), size=(700, -60), pos=(-30, 0), pivot=(1, 0.5)), children=[
             label("DetailsTitle", "<b>Privacy details</b>", rect((0, 0), (1, 0), size=(-140, 56), pos=(40, 26),
                                                                   pivot=(0.5, 0)), 32, align="left"),
@@ -190,7 +195,7 @@ def start_up():
         ]),
     ], active=False)
     splash = obj("Splash", [fill(), image("#0d0b26")], [
-        obj("SplashPicture", [fill(), image("#0d0b26")]),
+        obj("SplashPicture", [fill(), image("#0d0b26", cover=True)]),
         label("SplashTitle", "<b>IRONSHIFT</b>", rect((0.5, 0), size=(1000, 120), pos=(0, 60), pivot=(0.5, 0)), 96),
         label("SplashTagline", "TRANSFORM  \u2022  FLY  \u2022  FIGHT", rect((0.5, 0), size=(1000, 40), pos=(0, 178),
                                                                             pivot=(0.5, 0)), 26, GOLD),
@@ -246,15 +251,17 @@ def main_menu():
     ])
     ad_icon = button("AdIcon", "<size=18>AD</size>\nMORE\nGAMES", rect((1, 0), size=(116, 116), pos=(-36, 24), pivot=(1, 0)),
                      [], colour="#7a3fd1", size=20, extra_components=[{"type": "MoreGames"}, {"type": "VantiroIconAd"}])
+    # The card keeps to the left of the menu panel on every screen, so the
+    # more-games button beside it stays clear.
     exit_dialog = obj("ExitDialog", [fill(), image("#000000a0")], [
-        panel("ExitCard", rect((0.5, 0.5), size=(620, 360), pos=(-170, 0)), colour="#161d30f5", children=[
-            label("ExitQuestion", "<b>Leave the city already?</b>", rect((0.5, 0), size=(560, 60), pos=(0, 36),
-                                                                          pivot=(0.5, 0)), 34),
-            label("ExitHint", "Your opened missions and robot stay saved.", rect((0.5, 0), size=(560, 40), pos=(0, 100),
+        panel("ExitCard", rect((0, 0.5), size=(480, 360), pos=(36, 0), pivot=(0, 0.5)), colour="#161d30f5", children=[
+            label("ExitQuestion", "<b>Leave the city already?</b>", rect((0.5, 0), size=(440, 60), pos=(0, 36),
+                                                                          pivot=(0.5, 0)), 32),
+            label("ExitHint", "Your opened missions and robot stay saved.", rect((0.5, 0), size=(440, 60), pos=(0, 96),
                                                                                    pivot=(0.5, 0)), 22, MUTED),
-            button("YesButton", "<b>YES</b>", rect((0.5, 0), size=(230, 72), pos=(-130, 160), pivot=(0.5, 0)),
+            button("YesButton", "<b>YES</b>", rect((0.5, 0), size=(200, 72), pos=(-110, 166), pivot=(0.5, 0)),
                    [click(m, "MainMenu_HS.ButtonYes")], colour=RED, size=30),
-            button("NoButton", "<b>NO</b>", rect((0.5, 0), size=(230, 72), pos=(130, 160), pivot=(0.5, 0)),
+            button("NoButton", "<b>NO</b>", rect((0.5, 0), size=(200, 72), pos=(110, 166), pivot=(0.5, 0)),
                    [click(m, "MainMenu_HS.ButtonNo")], colour=ACCENT, size=30),
             button("ExitRateButton", "Enjoying it? Rate us  \u2605", rect((0.5, 1), size=(360, 50), pos=(0, -24),
                                                                              pivot=(0.5, 1)),
@@ -302,7 +309,7 @@ def main_menu():
         label("Tagline", "TRANSFORM  \u2022  FLY  \u2022  FIGHT", rect((0, 0), (1, 0), size=(0, 40), pos=(6, 110),
                                                                       pivot=(0.5, 0)), 26, GOLD, "left"),
     ])
-    version = label("Version", "v0.1", rect((0, 1), size=(200, 30), pos=(210, -38), pivot=(0, 1)), 18, MUTED, "left")
+    version = label("Version", "v0.1", rect((0, 1), size=(170, 30), pos=(30, -90), pivot=(0, 1)), 18, MUTED, "left")
     ui = canvas("MenuCanvas", [title_block, menu_panel, ad_icon, privacy_button, version, exit_dialog, menu_front,
                                privacy_scroll, notice])
     world = stage((-3.2, 3.4, -10.5), (8, 14, 0), sky=(2.0,)) + [
@@ -355,15 +362,16 @@ def player_selection():
                [click(cam, "CameraController._previous")], colour="#1f2a44d0", size=64),
         button("NextButton", "\u203a", rect((1, 0.5), size=(96, 140), pos=(-36, 0), pivot=(1, 0.5)),
                [click(cam, "CameraController._next")], colour="#1f2a44d0", size=64),
-        button("SelectButton", "<b>SELECT</b>", rect((0.5, 1), size=(360, 86), pos=(0, -34), pivot=(0.5, 1)),
+        # Above the advert banner's strip at the bottom centre.
+        button("SelectButton", "<b>SELECT</b>", rect((0.5, 1), size=(360, 86), pos=(0, -92), pivot=(0.5, 1)),
                [click(cam, "CameraController._Selected")], colour=ACCENT, size=38),
         button("WorkshopButton", "WORKSHOP", rect((1, 1), size=(200, 64), pos=(-28, -24), pivot=(1, 1)),
                [click("WorkshopButton", "PanelSwitch.Show", {"object": "Loading"}),
                 click(cam, "CameraController.LoadScene")], colour=GREY, size=24,
                extra_components=[{"type": "PanelSwitch"}]),
-        label("DragHint", "Drag to turn the robots", rect((0, 1), size=(420, 36), pos=(36, -130), pivot=(0, 1)), 20,
+        label("DragHint", "Drag to turn the robots", rect((0, 1), size=(420, 36), pos=(36, -110), pivot=(0, 1)), 20,
               MUTED, "left"),
-        obj("RobotName", [rect((0.5, 1), size=(600, 60), pos=(0, -130), pivot=(0.5, 1)), text("", 36, TEXT, "centre"),
+        obj("RobotName", [rect((0.5, 1), size=(600, 60), pos=(0, -190), pivot=(0.5, 1)), text("", 36, TEXT, "centre"),
                           {"type": "SelectionCaption", "caption": "RobotName",
                            "names": ["<b>%s</b>  <size=24><color=%s>\u25cf</color></size>" % ("IRON " + n, c)
                                      for n, c in ROBOT_COLOURS]}]),
@@ -385,12 +393,12 @@ def level_selection():
     s = "LevelScreen"
     cards = []
     for i, (name, head, sub, count, scene, colour) in enumerate(GROUPS):
-        x = (i - 1) * 350
+        x = (i - 1) * 310
         # The card's words are its own text, so the lock cover (its first
         # child) dims them and the padlock lies on top.
         caption = ("<size=110><b>%d</b></size>\n<size=32><b>%s</b></size>\n<size=26>%s</size>\n"
                    "<size=20><color=#ffffffb0>%s</color></size>" % (i + 1, head, sub, count))
-        cards.append(button(name, caption, rect((0.5, 0.5), size=(320, 380), pos=(x, 20)),
+        cards.append(button(name, caption, rect((0.5, 0.5), size=(290, 380), pos=(x, 20)),
                             [click(s, "LevelSelection_HS.ChangeScene", scene)], colour=colour, locked=True))
     buttons_row = obj("GroupButtons", [fill()], cards)
     scroll = obj("GroupScroll", [fill()], [buttons_row])
@@ -435,8 +443,8 @@ def level_screen(kind):
         def binding(i):
             return click(s, "MissionThreeSelection.OnBtnLevel%d" % (i + 1))
     per_row = 5
-    size = 180
-    gap = 36
+    size = 160
+    gap = 24
     rows = (count + per_row - 1) // per_row
     buttons = []
     for i in range(count):
@@ -471,8 +479,8 @@ def hammer_selection():
     ]
     ui = canvas("WorkshopCanvas", title_bar("WORKSHOP", "The shock hammer: your robot's weapon when the rockets run dry.") + [
         label("WorkshopText", "Every form carries it. Close in and strike.",
-              rect((0.5, 1), size=(900, 40), pos=(0, -30), pivot=(0.5, 1)), 24, MUTED),
-        button("BackButton", "\u2039  BACK", rect((0, 0), size=(180, 64), pos=(28, 24), pivot=(0, 0)),
+              rect((0.5, 1), size=(900, 40), pos=(0, -96), pivot=(0.5, 1)), 24, MUTED),
+        button("BackButton", "\u2039  BACK", rect((0, 1), size=(180, 64), pos=(28, -24), pivot=(0, 1)),
                [click("BackButton", "SceneLink.LoadLinkedScene")], colour=GREY, size=26,
                extra_components=[{"type": "SceneLink", "sceneName": "PlayerSelection", "buttonSound": SOUND},
                                  {"type": "AudioSource"}]),

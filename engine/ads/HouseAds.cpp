@@ -456,6 +456,10 @@ SceneObject& HouseAds::ensure_overlay(Ref<SceneObject>& slot, const char* name, 
     SceneObject& root = engine_->create_object(name);
     auto& canvas = root.add_component<Canvas>();
     canvas.sorting_order = sorting_order;
+    // Laid out like the game's own canvases (720 units high on any screen),
+    // so the banner takes the same strip the game's layouts keep free.
+    canvas.reference_resolution = {1280.0f, 720.0f};
+    canvas.match = 1.0f;
     engine_->keep_across_scenes(root);
     slot = Ref<SceneObject>(&root);
     return root;
@@ -499,12 +503,12 @@ SceneObject& HouseAds::draw_card(SceneObject& parent, const std::string& name, s
             break;
         }
         case CardStyle::Icon: {
-            Text& title = label(*engine_, card, name + "Title", ad.title, 17, TextAlignment::Centre);
+            Text& title = label(*engine_, card, name + "Title", ad.title, 18, TextAlignment::Centre);
             place(title.object(), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-12.0f, -30.0f}, {0.0f, 8.0f});
             break;
         }
     }
-    Text& badge = label(*engine_, card, name + "Badge", "Ad", full ? 20 : 14, TextAlignment::TopLeft,
+    Text& badge = label(*engine_, card, name + "Badge", "Ad", full ? 20 : 18, TextAlignment::TopLeft,
                         glm::vec4(1.0f, 1.0f, 1.0f, 0.85f));
     place(badge.object(), {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {40.0f, 22.0f}, {6.0f, 3.0f});
     return card;
@@ -613,7 +617,7 @@ void HouseAds::bring_up_hosted(Hosted& h, bool native) {
     label(*engine_, install, "HouseNativeAdButtonText", "Install", 26, TextAlignment::Centre);
     const std::size_t advert = h.advert;
     on_press(install, [advert](HouseAds& self) { self.open_link(advert); });
-    Text& badge = label(*engine_, panel, "HouseNativeAdBadge", "Ad", 16, TextAlignment::TopRight, {0.4f, 0.4f, 0.4f, 1.0f});
+    Text& badge = label(*engine_, panel, "HouseNativeAdBadge", "Ad", 18, TextAlignment::TopRight, {0.4f, 0.4f, 0.4f, 1.0f});
     place(badge.object(), {1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {40.0f, 22.0f}, {-6.0f, 4.0f});
     h.drawn = Ref<SceneObject>(&panel);
 }

@@ -151,7 +151,26 @@ void UiPass::draw_image(const UIDrawItem& item) {
     if (picture != nullptr && image.preserve_aspect && picture->height() > 0) {
         rect = fit_aspect(rect, static_cast<float>(picture->width()) / static_cast<float>(picture->height()));
     }
-    const ScreenRect full_uv{{0.0f, 0.0f}, {1.0f, 1.0f}};
+    ScreenRect full_uv{{0.0f, 0.0f}, {1.0f, 1.0f}};
+    if (picture != nullptr && image.cover && !image.preserve_aspect && picture->height() > 0 && !rect.empty()) {
+        full_uv = Image::cover_uv(rect.size().x / rect.size().y,
+                                  static_cast<float>(picture->width()) / static_cast<float>(picture->height()));
+    }
+    const float slice = std::isfinite(image.slice) ? std::clamp(image.slice, 0.0f, 0.5f) : 0.0f;
+    const float edge = std::min({image.slice_size * item.scale, rect.width() * 0.5f, rect.height() * 0.5f});
+    if (image.fill_method == FillMethod::None && picture != nullptr && slice > 0.0f && edge > 0.0f) {
+        // Nine parts: corners whole, edges stretched one way, the middle both.
+        const float xs[4] = {rect.min.x, rect.min.x + edge, rect.max.x - edge, rect.max.x};
+        const float ys[4] = {rect.min.y, rect.min.y + edge, rect.max.y - edge, rect.max.y};
+        const float us[4] = {0.0f, slice, 1.0f - slice, 1.0f};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                quad({{xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}}, {{us[col], us[row]}, {us[col + 1], us[row + 1]}},
+                     colour, texture, item);
+            }
+        }
+        return;
+    }
     switch (image.fill_method) {
         case FillMethod::None:
             quad(rect, full_uv, colour, texture, item);
@@ -161,7 +180,9 @@ void UiPass::draw_image(const UIDrawItem& item) {
             const ScreenRect part = image.filled_rect(rect);
             if (part.empty()) break;
             const glm::vec2 size = glm::max(rect.size(), glm::vec2(1e-6f));
-            const ScreenRect uv{(part.min - rect.min) / size, (part.max - rect.min) / size};
+            const glm::vec2 uv_size = full_uv.size();
+            const ScreenRect uv{full_uv.min + (part.min - rect.min) / size * uv_size,
+                                full_uv.min + (part.max - rect.min) / size * uv_size};
             quad(part, uv, colour, texture, item);
             break;
         }

@@ -13,6 +13,9 @@ ISH_REGISTER_TYPE(Image) {
     t.field("fill_origin", &Image::fill_origin);
     t.field("clockwise", &Image::clockwise);
     t.field("preserve_aspect", &Image::preserve_aspect);
+    t.field("cover", &Image::cover);
+    t.field("slice", &Image::slice);
+    t.field("slice_size", &Image::slice_size);
     t.field("raycast_target", &Image::raycast_target);
 }
 
@@ -23,6 +26,16 @@ float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)
 float Image::fill_amount() const { return clamp01(fill_amount_); }
 
 void Image::set_fill_amount(float amount) { fill_amount_ = clamp01(amount); }
+
+ScreenRect Image::cover_uv(float rect_aspect, float picture_aspect) {
+    if (!(rect_aspect > 0.0f) || !(picture_aspect > 0.0f)) return {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    if (rect_aspect > picture_aspect) {
+        const float shown = picture_aspect / rect_aspect;  // of the picture's height
+        return {{0.0f, 0.5f - shown * 0.5f}, {1.0f, 0.5f + shown * 0.5f}};
+    }
+    const float shown = rect_aspect / picture_aspect;  // of its width
+    return {{0.5f - shown * 0.5f, 0.0f}, {0.5f + shown * 0.5f, 1.0f}};
+}
 
 FillOrigin Image::effective_origin() const {
     if (fill_origin != FillOrigin::Default) return fill_origin;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/ui/SafeArea.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,7 +18,7 @@ namespace {
 // only, so it is worked out (with dynamic casts) once per registered type and
 // kept in a small direct-mapped table: layout and hit tests run every frame a
 // finger moves, over every element of every canvas.
-enum PartKind : uint8_t {
+enum PartKind : uint16_t {
     kImage = 1,
     kText = 2,
     kButton = 4,
@@ -26,18 +27,19 @@ enum PartKind : uint8_t {
     kRectTransform = 32,
     kCanvas = 64,
     kPointerTarget = 128,
+    kSafeArea = 256,
 };
 
-uint8_t kinds_of(const Component& c) {
+uint16_t kinds_of(const Component& c) {
     struct Entry {
         const TypeInfo* type = nullptr;
-        uint8_t kinds = 0;
+        uint16_t kinds = 0;
     };
     static Entry table[64];  // the UI runs on the main thread only
     const TypeInfo* type = &c.type();
     Entry& e = table[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63u];
     if (e.type == type) return e.kinds;
-    uint8_t k = 0;
+    uint16_t k = 0;
     if (dynamic_cast<const Image*>(&c) != nullptr) k |= kImage;
     if (dynamic_cast<const Text*>(&c) != nullptr) k |= kText;
     if (dynamic_cast<const Button*>(&c) != nullptr) k |= kButton;
@@ -46,6 +48,7 @@ uint8_t kinds_of(const Component& c) {
     if (dynamic_cast<const RectTransform*>(&c) != nullptr) k |= kRectTransform;
     if (dynamic_cast<const Canvas*>(&c) != nullptr) k |= kCanvas;
     if (dynamic_cast<const PointerTarget*>(&c) != nullptr) k |= kPointerTarget;
+    if (dynamic_cast<const SafeArea*>(&c) != nullptr) k |= kSafeArea;
     e = Entry{type, k};
     return k;
 }
@@ -62,6 +65,7 @@ struct UIParts {
     ScrollPanel* scroll_panel = nullptr;
     RectTransform* rect = nullptr;
     Canvas* canvas = nullptr;
+    SafeArea* safe_area = nullptr;
     Component* pointer_target = nullptr;
 
     template <typename T>
@@ -76,7 +80,7 @@ UIParts parts_of(const SceneObject& o) {
     UIParts p;
     for (const auto& owned : o.components()) {
         Component* c = owned.get();
-        const uint8_t k = kinds_of(*c);
+        const uint16_t k = kinds_of(*c);
         if (k == 0) continue;
         if ((k & kImage) != 0 && p.image == nullptr) p.image = static_cast<Image*>(c);
         if ((k & kText) != 0 && p.text == nullptr) p.text = static_cast<Text*>(c);
@@ -85,6 +89,7 @@ UIParts parts_of(const SceneObject& o) {
         if ((k & kScrollPanel) != 0 && p.scroll_panel == nullptr) p.scroll_panel = static_cast<ScrollPanel*>(c);
         if ((k & kRectTransform) != 0 && p.rect == nullptr) p.rect = static_cast<RectTransform*>(c);
         if ((k & kCanvas) != 0 && p.canvas == nullptr) p.canvas = static_cast<Canvas*>(c);
+        if ((k & kSafeArea) != 0 && p.safe_area == nullptr) p.safe_area = static_cast<SafeArea*>(c);
         if ((k & kPointerTarget) != 0 && p.pointer_target == nullptr && c->enabled()) p.pointer_target = c;
     }
     return p;
@@ -162,7 +167,13 @@ ScreenRect UI::child_rect(const SceneObject& child, const SceneObject* parent, c
 ScreenRect UI::child_rect(const SceneObject& child, const UIParts& parts, const ScrollPanel* parent_panel,
                           const ScreenRect& parent_units) const {
     ScreenRect r = parent_units;
-    if (const RectTransform* rt = parts.rect) r = rt->rect_in(parent_units);
+    if (const SafeArea* safe = UIParts::if_enabled(parts.safe_area)) {
+        const glm::vec2 screen = screen_size();
+        const Canvas* canvas = canvas_of(child);
+        r = safe->area(parent_units, screen, canvas != nullptr ? canvas->scale_factor(screen) : 1.0f);
+    } else if (const RectTransform* rt = parts.rect) {
+        r = rt->rect_in(parent_units);
+    }
     if (const Text* text = UIParts::if_enabled(parts.text); text != nullptr && text->fit_height) {
         r.max.y = std::max(r.max.y, r.min.y + text->measured_height());
     }

@@ -99,6 +99,10 @@ TEST_F(LevelController, TheBriefingHoldsTheGameClockForFiveRealSeconds) {
     auto* ads = VantiroAds::Instance();
     ASSERT_NE(ads, nullptr);
     ads->HideBanner();
+    // The scene keeps the ground vehicle's panel hidden until that form is
+    // chosen; shown here, it shows when the controller's own hide comes.
+    EXPECT_FALSE(active("VehiclePanel"));
+    object("VehiclePanel").set_active(true);
     EXPECT_EQ(time_scale(), 0.0);
     EXPECT_TRUE(active("BriefingPanel"));
     EXPECT_FALSE(active("playerjoystick"));

@@ -1,0 +1,73 @@
+#include "game/hud/HitMarker.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/RectTransform.h"
+#include "game/enemies/DamageManager.h"
+#include "kits/weapons/WeaponLockDisplay.h"
+
+#include <algorithm>
+#include <string_view>
+
+ISH_REGISTER_TYPE(HitMarker) {
+    t.field("Marker", &HitMarker::Marker);
+    t.field("tick", &HitMarker::tick);
+    t.field("show_seconds", &HitMarker::show_seconds);
+}
+
+namespace {
+constexpr std::string_view kTargetTags[] = {"Enemy", "tank", "tank1", "tank2", "tank3"};
+constexpr float kPop = 1.5f;  // the marker's size at first, shrinking to 1 as it shows
+}  // namespace
+
+void HitMarker::start() {
+    if (ish::SceneObject* marker = Marker.get()) {
+        if (const auto* rect = marker->get_component<ish::RectTransform>()) size_ = rect->size;
+        marker->set_active(false);
+    }
+}
+
+void HitMarker::late_update() {
+    ish::Engine& engine = ish::Engine::current();
+    const double now = engine.clock.real_time;
+
+    // Hit points of every target in the scene, against what they were.
+    std::vector<Seen> next;
+    for (std::string_view tag : kTargetTags) {
+        for (ish::SceneObject* o : engine.find_all_with_tag(tag)) {
+            const auto* hp = o->get_component<DamageManager>();
+            if (hp == nullptr) continue;
+            const ish::Ref<ish::SceneObject> ref(o);
+            const auto before = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.target == ref; });
+            if (before != seen_.end() && hp->HP < before->hp) {
+                last_hit_ = ref;
+                last_point_ = ish::WeaponLockDisplay::aim_point(*o);
+                shown_at_ = now;
+                ++hits_;
+                auto* source = object().get_component<ish::AudioSource>();
+                if (tick != nullptr && source != nullptr && source->is_active_and_enabled()) source->play_one_shot(tick);
+            }
+            next.push_back({ref, hp->HP});
+        }
+    }
+    seen_ = std::move(next);
+
+    ish::SceneObject* marker = Marker.get();
+    if (marker == nullptr) return;
+    const double age = now - shown_at_;
+    const bool show = shown_at_ >= 0.0 && age < show_seconds;
+    if (show) {
+        // On the target while it is there, else where it was hit.
+        if (const ish::SceneObject* target = last_hit_.get()) last_point_ = ish::WeaponLockDisplay::aim_point(*target);
+        if (!ish::WeaponLockDisplay::place_on_screen(*marker, last_point_)) {
+            if (marker->active_self()) marker->set_active(false);
+            return;
+        }
+        if (auto* rect = marker->get_component<ish::RectTransform>()) {
+            const float t = show_seconds > 0.0f ? static_cast<float>(age) / show_seconds : 1.0f;
+            rect->size = size_ * (kPop + (1.0f - kPop) * std::min(t * 2.0f, 1.0f));
+        }
+    }
+    if (marker->active_self() != show) marker->set_active(show);
+}
