@@ -25,10 +25,15 @@ from scenekit import (ACCENT, BLUE, CYAN, GOLD, GREY, MUTED, RED, ROBOT_COLOURS,
                       button, canvas, click, fill, group, image, label, mesh, obj, panel, rect, text, write_scenes)
 
 
-def back_button(target, call):
+def click_sound():
+    # A click for a button whose own operation plays none.
+    return {"type": "ClickSound", "clip": SOUND}
+
+
+def back_button(target, call, silent=False):
     # At the bottom left, under the thumb and clear of the screen's title on a narrow screen.
     return button("BackButton", "\u2039  BACK", rect((0, 1), size=(180, 64), pos=(28, -24), pivot=(0, 1)),
-                  [click(target, call)], colour=GREY, size=26)
+                  [click(target, call)], colour=GREY, size=26, extra_components=[click_sound()] if silent else None)
 
 
 def title_bar(title, subtitle=None):
@@ -169,10 +174,10 @@ def start_up():
                   "You can change your mind later: the game asks again on its next start if you decline.",
                   rect((0, 0), (1, 1), size=(-60, -280), pos=(0, -10)), 22, MUTED, "top_left"),
             button("ConsentOkButton", "<b>YES, ACCEPT</b>", rect((0.5, 1), size=(460, 72), pos=(0, -120), pivot=(0.5, 1)),
-                   [click(ctl, "AdsConsentFirstController.On_consentokbutton")], colour=ACCENT, size=30),
+                   [click(ctl, "AdsConsentFirstController.On_consentokbutton")], colour=ACCENT, size=30, extra_components=[click_sound()]),
             button("ConsentDetailsButton", "SEE DETAILS AND OPTIONS",
                    rect((0.5, 1), size=(460, 56), pos=(0, -36), pivot=(0.5, 1)),
-                   [click(ctl, "AdsConsentFirstController.ShowDetails")], colour=GREY, size=22),
+                   [click(ctl, "AdsConsentFirstController.ShowDetails")], colour=GREY, size=22, extra_components=[click_sound()]),
         ]),
     ], active=False)
     page2 = obj("ConsentPage2", [fill(), image("#1b1436")], [
@@ -187,11 +192,11 @@ def start_up():
                                          fit_height=True)]),
             ]),
             button("ConsentAcceptButton", "<b>ACCEPT</b>", rect((0.5, 1), size=(300, 64), pos=(-165, -28), pivot=(0.5, 1)),
-                   [click(ctl, "AdsConsentFirstController.On_consentokMainbutton")], colour=ACCENT, size=28),
+                   [click(ctl, "AdsConsentFirstController.On_consentokMainbutton")], colour=ACCENT, size=28, extra_components=[click_sound()]),
             button("ConsentWithdrawButton", "NO, THANKS", rect((0.5, 1), size=(300, 64), pos=(165, -28), pivot=(0.5, 1)),
-                   [click(ctl, "AdsConsentFirstController.On_withdraw")], colour=GREY, size=26),
+                   [click(ctl, "AdsConsentFirstController.On_withdraw")], colour=GREY, size=26, extra_components=[click_sound()]),
             button("ConsentBackButton", "\u2039", rect((0, 0), size=(56, 56), pos=(30, 26), pivot=(0, 0)),
-                   [click(ctl, "AdsConsentFirstController.ShowQuestion")], colour=GREY, size=30),
+                   [click(ctl, "AdsConsentFirstController.ShowQuestion")], colour=GREY, size=30, extra_components=[click_sound()]),
         ]),
     ], active=False)
     splash = obj("Splash", [fill(), image("#0d0b26")], [
@@ -250,7 +255,7 @@ def main_menu():
                [click(m, "MainMenu_HS.MoreApps")], colour=BLUE, size=28),
     ])
     ad_icon = button("AdIcon", "<size=18>AD</size>\nMORE\nGAMES", rect((1, 0), size=(116, 116), pos=(-36, 24), pivot=(1, 0)),
-                     [], colour="#7a3fd1", size=20, extra_components=[{"type": "MoreGames"}, {"type": "VantiroIconAd"}])
+                     [], colour="#7a3fd1", size=20, extra_components=[{"type": "MoreGames"}, {"type": "VantiroIconAd"}, click_sound()])
     # The card keeps to the left of the menu panel on every screen, so the
     # more-games button beside it stays clear.
     exit_dialog = obj("ExitDialog", [fill(), image("#000000a0")], [
@@ -265,15 +270,17 @@ def main_menu():
                    [click(m, "MainMenu_HS.ButtonNo")], colour=ACCENT, size=30),
             button("ExitRateButton", "Enjoying it? Rate us  \u2605", rect((0.5, 1), size=(360, 50), pos=(0, -24),
                                                                              pivot=(0.5, 1)),
-                   [], colour=TEAL, size=22, extra_components=[{"type": "RateUS"}]),
+                   [], colour=TEAL, size=22, extra_components=[{"type": "RateUS"}, click_sound()]),
         ]),
     ], active=False)
     privacy_button = button("PrivacyButton", "PRIVACY", rect((0, 1), size=(170, 52), pos=(28, -28), pivot=(0, 1)),
-                            [click(m, "privacypolicy.OnPrivacyButtonClicked")], colour=GREY, size=22)
+                            [click(m, "privacypolicy.OnPrivacyButtonClicked")], colour=GREY, size=22,
+                            extra_components=[click_sound()])
     # The privacy-policy panel (privacypolicy's scrollview) dims and blocks
     # the menu while it is open; its close button lies on it.
     privacy_close = button("PrivacyCloseButton", "CLOSE  \u2715", rect((1, 0), size=(180, 52), pos=(-24, 22), pivot=(1, 0)),
-                           [click(m, "privacypolicy.OnExitButtonClicked")], colour=RED, size=22, active=False)
+                           [click(m, "privacypolicy.OnExitButtonClicked")], colour=RED, size=22, active=False,
+                           extra_components=[click_sound()])
     privacy_scroll = obj("PrivacyScroll", [fill(), image("#000000b0"), NO_ADVERTS], [
         panel("PrivacyCard", rect((0.5, 0.5), size=(940, 640)), colour="#0c1220f8", children=[
             label("PrivacyHeading", "<b>Privacy policy</b>", rect((0, 0), (1, 0), size=(-260, 56), pos=(-100, 20),
@@ -299,9 +306,9 @@ def main_menu():
                   "By pressing ACCEPT you agree to the privacy policy.",
                   rect((0.5, 0), size=(680, 170), pos=(0, 100), pivot=(0.5, 0)), 22, MUTED, "top_left"),
             button("PrivacyAcceptButton", "<b>ACCEPT</b>", rect((0.5, 1), size=(320, 76), pos=(0, -34), pivot=(0.5, 1)),
-                   [click("PrivacyNotice", "inapppanel.WaitforLoad")], colour=ACCENT, size=32),
+                   [click("PrivacyNotice", "inapppanel.WaitforLoad")], colour=ACCENT, size=32, extra_components=[click_sound()]),
             button("PrivacyNoticeCloseButton", "\u2715", rect((1, 0), size=(56, 56), pos=(-14, 14), pivot=(1, 0)),
-                   [click("PrivacyNotice", "inapppanel.CloseNotice")], colour=GREY, size=28, active=False),
+                   [click("PrivacyNotice", "inapppanel.CloseNotice")], colour=GREY, size=28, active=False, extra_components=[click_sound()]),
         ]),
     ])
     title_block = obj("TitleBlock", [rect((0, 0), size=(640, 200), pos=(48, 36), pivot=(0, 0))], [
@@ -359,23 +366,23 @@ def player_selection():
     workshop_loading = loading_display(with_percent=True)
     ui = canvas("SelectionCanvas", title_bar("CHOOSE YOUR ROBOT", "Its colour goes with you into every form.") + [
         button("PreviousButton", "\u2039", rect((0, 0.5), size=(96, 140), pos=(36, 0), pivot=(0, 0.5)),
-               [click(cam, "CameraController._previous")], colour="#1f2a44d0", size=64),
+               [click(cam, "CameraController._previous")], colour="#1f2a44d0", size=64, extra_components=[click_sound()]),
         button("NextButton", "\u203a", rect((1, 0.5), size=(96, 140), pos=(-36, 0), pivot=(1, 0.5)),
-               [click(cam, "CameraController._next")], colour="#1f2a44d0", size=64),
+               [click(cam, "CameraController._next")], colour="#1f2a44d0", size=64, extra_components=[click_sound()]),
         # Above the advert banner's strip at the bottom centre.
         button("SelectButton", "<b>SELECT</b>", rect((0.5, 1), size=(360, 86), pos=(0, -92), pivot=(0.5, 1)),
-               [click(cam, "CameraController._Selected")], colour=ACCENT, size=38),
+               [click(cam, "CameraController._Selected")], colour=ACCENT, size=38, extra_components=[click_sound()]),
         button("WorkshopButton", "WORKSHOP", rect((1, 1), size=(200, 64), pos=(-28, -24), pivot=(1, 1)),
                [click("WorkshopButton", "PanelSwitch.Show", {"object": "Loading"}),
                 click(cam, "CameraController.LoadScene")], colour=GREY, size=24,
-               extra_components=[{"type": "PanelSwitch"}]),
+               extra_components=[{"type": "PanelSwitch"}, click_sound()]),
         label("DragHint", "Drag to turn the robots", rect((0, 1), size=(420, 36), pos=(36, -110), pivot=(0, 1)), 20,
               MUTED, "left"),
         obj("RobotName", [rect((0.5, 1), size=(600, 60), pos=(0, -190), pivot=(0.5, 1)), text("", 36, TEXT, "centre"),
                           {"type": "SelectionCaption", "caption": "RobotName",
                            "names": ["<b>%s</b>  <size=24><color=%s>\u25cf</color></size>" % ("IRON " + n, c)
                                      for n, c in ROBOT_COLOURS]}]),
-        back_button(cam, "CameraController._back"),
+        back_button(cam, "CameraController._back", silent=True),
         workshop_loading,
     ])
     return {"objects": [services(), screen_adverts()] + world + [ui]}

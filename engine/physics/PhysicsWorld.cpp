@@ -5,6 +5,8 @@
 #include "engine/physics/SolidMotion.h"
 #include "engine/physics/detail/WorldState.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -21,6 +23,49 @@ namespace {
 
 bool on_mask(const Collider& c, uint32_t mask) {
     return (mask >> LayerMatrix::clamp_layer(c.object().layer) & 1u) != 0;
+}
+
+// Where the segment from..to enters a box (world pose `pose`, half extents
+// `half`), as a fraction of the segment, with the face's outward normal; no
+// hit for a segment that starts inside (as Bullet's own test). Exact, so a
+// ray finds the top of a ground box thousands of units across where it is,
+// which Bullet's approximate ray-versus-convex test misplaces by units (or
+// misses) on boxes that large.
+bool ray_enters_box(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to,
+                    btScalar& fraction, btVector3& normal) {
+    const btVector3 o = pose.invXform(from);
+    const btVector3 d = pose.getBasis().transpose() * (to - from);
+    btScalar enter = 0.0f, leave = 1.0f;
+    int axis = -1;
+    btScalar side = 0.0f;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        if (o[i] < -half[i] || o[i] > half[i]) inside = false;
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - o[i]) / d[i];
+        btScalar t2 = (half[i] - o[i]) / d[i];
+        btScalar s = -1.0f;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1.0f;
+        }
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (inside || axis < 0) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    fraction = enter;
+    normal = pose.getBasis() * local;
+    return true;
 }
 
 }  // namespace
@@ -123,10 +168,44 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
         uint32_t mask = 0;
         bool triggers = true;
         Collider* collider = nullptr;
+        // The nearest box met by the exact test (boxes do not go to Bullet's own).
+        mutable btScalar box_fraction = 2.0f;
+        mutable btVector3 box_normal{0, 0, 0};
+        mutable Collider* box_collider = nullptr;
+
+        void try_box(const btTransform& pose, const btBoxShape& box, Collider* c) const {
+            btScalar f = 0.0f;
+            btVector3 n;
+            if (c == nullptr || !on_mask(*c, mask)) return;
+            if (!ray_enters_box(pose, box.getHalfExtentsWithMargin(), m_rayFromWorld, m_rayToWorld, f, n)) return;
+            if (f >= box_fraction) return;
+            box_fraction = f;
+            box_normal = n;
+            box_collider = c;
+        }
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Body* b = body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            return b != nullptr && (triggers || !b->is_trigger());
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const Body* b = body_of(object);
+            if (b == nullptr || (!triggers && b->is_trigger())) return false;
+            // Boxes, alone or as every part of a compound, are tested exactly here.
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                try_box(object->getWorldTransform(), *static_cast<const btBoxShape*>(shape), b->collider_at(-1));
+                return false;
+            }
+            if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+                const auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+                }
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    try_box(object->getWorldTransform() * compound->getChildTransform(i),
+                            *static_cast<const btBoxShape*>(compound->getChildShape(i)), b->collider_at(i));
+                }
+                return false;
+            }
+            return true;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
             const Body* b = body_of(r.m_collisionObject);
@@ -142,13 +221,22 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
     cb.mask = layer_mask;
     cb.triggers = include_triggers;
     state_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || cb.collider == nullptr) return std::nullopt;
+    const bool shape_hit = cb.hasHit() && cb.collider != nullptr;
+    const bool box_hit = cb.box_collider != nullptr && (!shape_hit || cb.box_fraction < cb.m_closestHitFraction);
+    if (!shape_hit && !box_hit) return std::nullopt;
     RayHit hit;
-    hit.collider = cb.collider;
-    hit.rigidbody = cb.collider->attached_rigidbody();
-    hit.point = to_glm(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * reach;
+    if (box_hit) {
+        hit.collider = cb.box_collider;
+        hit.point = to_glm(from.lerp(to, cb.box_fraction));
+        hit.normal = glm::normalize(to_glm(cb.box_normal));
+        hit.distance = cb.box_fraction * reach;
+    } else {
+        hit.collider = cb.collider;
+        hit.point = to_glm(cb.m_hitPointWorld);
+        hit.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
+        hit.distance = cb.m_closestHitFraction * reach;
+    }
+    hit.rigidbody = hit.collider->attached_rigidbody();
     return hit;
 }
 

@@ -710,6 +710,31 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersOnTheMaskedLayersOnly) {
     EXPECT_EQ(carried[0]->attached_rigidbody(), carrier.get_component<RigidBody>());
 }
 
+TEST_F(PhysicsTest, ARayFindsTheTopOfAVastGroundWhereItIsFromAnyHeight) {
+    // The cities' ground: a box 8000 units across whose top is at y = 0.
+    box(make("Ground", {0, -1, 0}), {8000, 2, 8000});
+    for (const float height : {0.5f, 1.8f, 3.0f, 10.0f, 60.0f}) {
+        for (const glm::vec3 at : {glm::vec3(0, 0, 8), glm::vec3(-311.5f, 0, 127.25f)}) {
+            const auto hit = physics.raycast(at + glm::vec3(0, height, 0), {0, -1, 0}, 200.0f, kAllLayers, false);
+            ASSERT_TRUE(hit.has_value()) << "from " << height << " up";
+            EXPECT_NEAR(hit->point.y, 0.0f, 0.01f) << "from " << height << " up";
+            EXPECT_NEAR(hit->distance, height, 0.01f) << "from " << height << " up";
+            EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+        }
+    }
+    // A turned box (and one part of a turned compound) is met on the face the ray enters.
+    SceneObject& turned = make("Turned", {0, 20, 0});
+    turned.transform().set_rotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    box(turned, {2, 2, 2});
+    const auto hit = physics.raycast({-10, 20, 0}, {1, 0, 0}, 50.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->object().name, "Turned");
+    EXPECT_NEAR(hit->distance, 10.0f - std::sqrt(2.0f), 1e-3f) << "its corner points at the ray";
+    EXPECT_LT(hit->normal.x, -0.7f);
+    // From inside a box a ray does not meet it.
+    EXPECT_FALSE(physics.raycast({0, 20, 0}, {1, 0, 0}, 0.5f).has_value());
+}
+
 struct RayCase {
     const char* name;
     glm::vec3 origin, direction;

@@ -515,6 +515,60 @@ TEST_F(Offscreen, TextColoursAndPicturesAreDrawnTintedAndInProportion) {
     EXPECT_LT(red.max.x, green.min.x);
 }
 
+TEST_F(Offscreen, ACoveringPictureKeepsItsShapeAndASlicedOneKeepsRoundCorners) {
+    // A picture 4 × 1: red, green, blue, white from left to right.
+    const auto dir = fresh_dir("cover");
+    Bitmap four;
+    four.width = 4;
+    four.height = 1;
+    four.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(Screenshot::write_png(four, dir / "four.png"));
+    // A white disc with a hard edge, for slicing.
+    register_picture_maker("test/disc", [] {
+        Bitmap b;
+        b.width = b.height = 64;
+        b.pixels.assign(64 * 64 * 4, 0);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 31.5f;
+                if (dx * dx + dy * dy <= 32.0f * 32.0f) b.set(x, y, {255, 255, 255, 255});
+            }
+        }
+        return b;
+    });
+    open();  // 640 × 360: half the canvas's units
+    add_camera(*engine, {0, 1, -6}, {0, 1, 0});
+    plain_look(*engine);
+    SceneObject& canvas = add_canvas(*engine);
+    // In a square the 4:1 picture covers it whole: its middle quarter shows,
+    // green at the left edge and blue at the right (stretched, red and white
+    // would be there), and nothing of the sky above or below.
+    Image& cover = add_image(*engine, canvas, "Cover", {0, 0}, {400, 400}, {1, 1, 1, 1});
+    cover.picture = (dir / "four.png").string();
+    cover.cover = true;
+    // The disc sliced in half on a wide rectangle: round corners 40 units
+    // across, straight edges between (stretched whole it is an ellipse).
+    Image& sliced = add_image(*engine, canvas, "Sliced", {600, 0}, {400, 100}, {0, 1, 0, 1});
+    sliced.picture = "test/disc";
+    sliced.slice = 0.5f;
+    sliced.slice_size = 40.0f;
+    Image& stretched = add_image(*engine, canvas, "Stretched", {600, 200}, {400, 100}, {0, 1, 0, 1});
+    stretched.picture = "test/disc";
+
+    const Bitmap b = frame();
+    EXPECT_TRUE(near(b.at(1, 100), {0, 1, 0})) << "green at the left edge";
+    EXPECT_TRUE(near(b.at(198, 100), {0, 0, 1})) << "blue at the right edge";
+    EXPECT_TRUE(near(b.at(1, 1), {0, 1, 0})) << "the picture reaches the top";
+    EXPECT_TRUE(near(b.at(1, 198), {0, 1, 0})) << "and the bottom";
+    const glm::vec3 green{0, 1, 0};
+    // Canvas (600 + 60, 8) is window (330, 4): on the straight top edge of
+    // the sliced one, outside the stretched ellipse; the corner stays clear.
+    EXPECT_TRUE(near(b.at(330, 4), green));
+    EXPECT_TRUE(near(b.at(330, 104), kSky));
+    EXPECT_TRUE(near(b.at(301, 1), kSky)) << "the sliced corner is round";
+    EXPECT_TRUE(near(b.at(400, 25), green)) << "its middle";
+}
+
 TEST_F(Offscreen, FillAmountsShowTheirPart) {
     open();
     add_camera(*engine, {0, 1, -6}, {0, 1, 0});

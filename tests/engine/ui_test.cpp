@@ -6,7 +6,9 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/UI.h"
 
 #include <gtest/gtest.h>
@@ -809,3 +811,48 @@ TEST_F(UiTest, AScrollPanelClipsPressesToItselfAndScrollsWithinItsContent) {
 }
 
 }  // namespace
+
+TEST_F(UiTest, ASafeAreaKeepsItsContentOffTheEdgesNotchesAndWideCorners) {
+    load("Safe", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "match": 1}], "children": [
+      {"name": "Safe", "components": [{"type": "SafeArea", "margin": [16, 12], "wide_margin": 44}], "children": [
+        {"name": "Corner", "components": [{"type": "RectTransform", "anchor_min": [1, 1], "anchor_max": [1, 1],
+                                            "pivot": [1, 1], "size": [100, 100]}]}]}]}]})");
+    struct Case {
+        glm::vec2 screen;
+        glm::vec4 insets;  // window pixels: left, top, right, bottom
+        glm::vec2 min, max;  // the safe area, window pixels
+    };
+    const Case cases[] = {
+        {{1280, 720}, {}, {16, 12}, {1264, 708}},
+        // 1.5 pixels a unit.
+        {{1920, 1080}, {}, {24, 18}, {1896, 1062}},
+        // Wider than 2:1: the corners take 44 units at the sides.
+        {{2400, 1080}, {}, {66, 18}, {2334, 1062}},
+        // A notch of 90 pixels on the left, on top of the margin.
+        {{1920, 1080}, {90, 0, 0, 30}, {114, 18}, {1896, 1032}},
+    };
+    for (const Case& c : cases) {
+        SafeArea::set_screen_insets(c.insets);
+        input().set_screen_size(c.screen);
+        expect_rect(rect("Safe"), c.min, c.max, "safe area");
+        expect_rect(rect("Corner"), c.max - glm::vec2(100.0f * c.screen.y / 720.0f), c.max, "its corner's child");
+    }
+    SafeArea::set_screen_insets({});
+}
+
+TEST_F(UiTest, ACoveringPictureShowsTheMiddleOfItsLongerSide) {
+    struct Case {
+        float rect_aspect, picture_aspect;
+        glm::vec2 min, max;
+    };
+    const Case cases[] = {
+        {1.0f, 2.0f, {0.25f, 0.0f}, {0.75f, 1.0f}},       // a wide picture in a square: its middle half across
+        {20.0f / 9.0f, 16.0f / 9.0f, {0.0f, 0.1f}, {1.0f, 0.9f}},  // 16:9 art on a 20:9 screen: a tenth off top and bottom
+        {16.0f / 9.0f, 16.0f / 9.0f, {0.0f, 0.0f}, {1.0f, 1.0f}},  // the same shape: all of it
+        {0.0f, 2.0f, {0.0f, 0.0f}, {1.0f, 1.0f}},          // a rectangle of no size: all of it
+    };
+    for (const Case& c : cases) {
+        const ScreenRect uv = Image::cover_uv(c.rect_aspect, c.picture_aspect);
+        expect_rect(uv, c.min, c.max, "cover " + std::to_string(c.rect_aspect) + " / " + std::to_string(c.picture_aspect));
+    }
+}
