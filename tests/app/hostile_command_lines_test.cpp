@@ -5,6 +5,7 @@
 // files of sensible size; and nothing given is echoed raw to the terminal.
 #include "AppDriver.h"
 #include "AppRun.h"
+#include "tests/support/FileText.h"
 
 #include "app/App.h"
 
@@ -25,13 +26,6 @@ namespace ish {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Outcome {
     int code = -1;
@@ -170,7 +164,7 @@ TEST(HostileCommandLines, ScriptsOnlyShapeTheRunAndNothingGivenIsWrittenOrEchoed
         EXPECT_TRUE(printable_lines(r.err)) << c.what << ": " << r.err;
         EXPECT_EQ(r.err.find("\nironshift: forged"), std::string::npos) << c.what << ": " << r.err;
         for (const char* path : c.never_made) EXPECT_FALSE(fs::exists(dir.path() / path)) << c.what << ": " << path;
-        EXPECT_EQ(read(victim), "keep me") << c.what;
+        EXPECT_EQ(testing::file_text(victim), "keep me") << c.what;
     }
 }
 
@@ -188,9 +182,9 @@ TEST(HostileCommandLines, AReportNeverWritesThroughALinkPlantedWhereItGoes) {
     }
     const Outcome r = run(dir.path(), {"--frames", "2", "--report", report.string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(read(victim), "keep me");
+    EXPECT_EQ(testing::file_text(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(report));
-    EXPECT_NE(read(report).find("\"frames\": 2"), std::string::npos);
+    EXPECT_NE(testing::file_text(report).find("\"frames\": 2"), std::string::npos);
 }
 
 }  // namespace

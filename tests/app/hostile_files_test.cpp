@@ -15,6 +15,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,6 @@ namespace fs = std::filesystem;
 void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A test folder with an asset folder that starts (build.json, one scene)
@@ -302,10 +296,10 @@ TEST(HostileFiles, DamagedPlayerFilesLeaveTheDefaultsAndAreKeptAsideOnlyWhenRepl
     const Settings s = file.load(problems);
     EXPECT_EQ(s, Settings());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(read(f.data / "settings.json"), overflow);
+    EXPECT_EQ(testing::file_text(f.data / "settings.json"), overflow);
     std::string problem;
     ASSERT_TRUE(file.save(s, problem)) << problem;
-    EXPECT_EQ(read(f.data / "settings.json.damaged"), overflow);
+    EXPECT_EQ(testing::file_text(f.data / "settings.json.damaged"), overflow);
 
     // A folder in its place is named as one, and is not moved or replaced.
     Folders g;

@@ -7,6 +7,7 @@
 #include "engine/files/Printable.h"
 #include "engine/files/ReadFile.h"
 #include "engine/files/ReplaceFile.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,6 @@ namespace ish {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(Printable, EscapesWhatCouldForgeALineOrMoveTheTerminalAndCutsLongValues) {
     const struct {
@@ -135,8 +129,8 @@ TEST(ReplaceFile, ReplacesInOneStepAndNeverWritesThroughAPlantedLink) {
     std::string problem;
     ASSERT_TRUE(replace_file(target, "new", problem)) << problem;
     EXPECT_FALSE(fs::is_symlink(target));
-    EXPECT_EQ(read(target), "new");
-    EXPECT_EQ(read(victim), "keep me");
+    EXPECT_EQ(testing::file_text(target), "new");
+    EXPECT_EQ(testing::file_text(victim), "keep me");
 
     // Links planted under the names a writer with a predictable temporary
     // name would use are never followed either.
@@ -145,8 +139,8 @@ TEST(ReplaceFile, ReplacesInOneStepAndNeverWritesThroughAPlantedLink) {
         fs::create_symlink(victim, name);
     }
     ASSERT_TRUE(replace_file(target, "newer", problem)) << problem;
-    EXPECT_EQ(read(target), "newer");
-    EXPECT_EQ(read(victim), "keep me");
+    EXPECT_EQ(testing::file_text(target), "newer");
+    EXPECT_EQ(testing::file_text(victim), "keep me");
 
     // The file keeps its permissions; nothing else is left in the folder.
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
