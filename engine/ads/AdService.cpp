@@ -2,6 +2,7 @@
 
 #include "engine/ads/HouseAds.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/files/JsonFile.h"
 #include "engine/files/ReplaceFile.h"
 

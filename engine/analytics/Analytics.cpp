@@ -4,6 +4,7 @@
 #include "engine/analytics/ServiceSettings.h"
 #include "engine/platform/Threads.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/animation/AnimationError.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -10,7 +11,15 @@
 
 namespace ish {
 
-void FieldTraits<AnimatorUpdateMode, void>::load(AnimatorUpdateMode& v, const nlohmann::json& j, LoadContext& ctx) {
+template <>
+struct FieldTraits<AnimatorUpdateMode> {
+    static const char* kind() { return "animator update mode"; }
+    static void load(AnimatorUpdateMode& v, const nlohmann::json& j, LoadContext& ctx);
+    static nlohmann::json save(const AnimatorUpdateMode& v);
+    static void remap(AnimatorUpdateMode&, const CloneMap&) {}
+};
+
+void FieldTraits<AnimatorUpdateMode>::load(AnimatorUpdateMode& v, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_string()) {
         const std::string mode = j.get<std::string>();
         if (mode == "normal") {
@@ -25,7 +34,7 @@ void FieldTraits<AnimatorUpdateMode, void>::load(AnimatorUpdateMode& v, const nl
     detail::wrong_type(ctx, "\"normal\" or \"unscaled_time\"", j);
 }
 
-nlohmann::json FieldTraits<AnimatorUpdateMode, void>::save(const AnimatorUpdateMode& v) {
+nlohmann::json FieldTraits<AnimatorUpdateMode>::save(const AnimatorUpdateMode& v) {
     return v == AnimatorUpdateMode::Normal ? "normal" : "unscaled_time";
 }
 

@@ -28,9 +28,8 @@
 // layers return to their default states, so the object plays from the start
 // when it is shown again; parameters keep their values.
 #include "engine/animation/AnimationPose.h"
-#include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 
 #include <memory>
 #include <string>
@@ -40,19 +39,20 @@
 
 namespace ish {
 
+class AnimatorController;  // AnimatorController.h
+struct AnimatorState;
+struct AnimatorTransition;
+enum class AnimatorParameterType;
+
 enum class AnimatorUpdateMode {
     Normal,        // scaled game time: stops while the time scale is 0
     UnscaledTime,  // real time: keeps playing in pause menus
 };
 
-// In scene files the update mode is written "normal" or "unscaled_time".
+// In scene files the update mode is written "normal" or "unscaled_time"
+// (the form is in Animator.cpp).
 template <>
-struct FieldTraits<AnimatorUpdateMode, void> {
-    static const char* kind() { return "animator update mode"; }
-    static void load(AnimatorUpdateMode& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const AnimatorUpdateMode& v);
-    static void remap(AnimatorUpdateMode&, const CloneMap&) {}
-};
+struct FieldTraits<AnimatorUpdateMode>;
 
 class Animator : public Component {
 public:

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipField.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"

@@ -10,9 +10,7 @@
 // ("click" finds assets/sounds/click.wav, else assets/sounds/click.json, a
 // definition synthesised at load, see ClipSynth.h) or null. An unknown or
 // broken sound stops the load with a message naming the file and the place.
-#include "engine/core/Fields.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/core/FieldTraits.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -61,12 +59,8 @@ private:
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+// Its scene-file form is in AudioClipField.h.
 template <>
-struct FieldTraits<AudioClipPtr> {
-    static const char* kind() { return "sound"; }
-    static void load(AudioClipPtr& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const AudioClipPtr& v);
-    static void remap(AudioClipPtr&, const CloneMap&) {}
-};
+struct FieldTraits<AudioClipPtr>;
 
 }  // namespace ish

@@ -24,7 +24,6 @@
 // Operations by name (scene bindings, delayed calls): "play", "stop".
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #include "engine/core/AssetPath.h"
 
+#include "engine/core/AssetPathField.h"
 #include "engine/files/AssetName.h"
 #include "engine/files/Printable.h"
 

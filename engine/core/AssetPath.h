@@ -5,7 +5,7 @@
 // inside the asset folder (AssetName.h: relative, no "..", no backslash, no
 // control character), else the load stops with "<file>: <place>: ...".
 // Code may still set any path (tests draw pictures from a temporary folder).
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 
 #include <string>
 #include <utility>
@@ -18,12 +18,8 @@ struct AssetPath : std::string {
     AssetPath(std::string text) : std::string(std::move(text)) {}  // NOLINT: reads as a string
 };
 
+// Its scene-file form is in AssetPathField.h.
 template <>
-struct FieldTraits<AssetPath> {
-    static const char* kind() { return "asset path"; }
-    static void load(AssetPath& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const AssetPath& v) { return static_cast<const std::string&>(v); }
-    static void remap(AssetPath&, const CloneMap&) {}
-};
+struct FieldTraits<AssetPath>;
 
 }  // namespace ish

@@ -14,23 +14,22 @@
 //   on_destroy()   at the end of the frame in which it was destroyed, or at scene unload.
 // An override that only some types need costs nothing for the others: the
 // engine calls frame hooks only on types that override them.
+#include "engine/core/Arg.h"
 #include "engine/core/Contact.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace ish {
 
 class Engine;
-class SceneObject;
 class Transform;
 struct TypeInfo;
-using Arg = std::variant<std::monostate, bool, int, float, std::string, Ref<SceneObject>>;
 
 class Component : public Object {
 public:
@@ -73,7 +72,9 @@ public:
 
     // Shorthands through the object.
     template <typename T>
-    [[nodiscard]] T* get_component() const;
+    [[nodiscard]] T* get_component() const {
+        return object_->template get_component<T>();
+    }
 
 private:
     friend class Engine;
@@ -109,11 +110,3 @@ private:
 
 }  // namespace ish
 
-#include "engine/core/SceneObject.h"
-
-namespace ish {
-template <typename T>
-T* Component::get_component() const {
-    return object_->template get_component<T>();
-}
-}  // namespace ish

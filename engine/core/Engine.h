@@ -25,10 +25,11 @@
 // Objects and components created during a frame first update in the next one.
 // Every callback runs inside safe_call: a MissingReference or another
 // exception ends that callback with one log line and the frame goes on.
+#include "engine/core/Arg.h"
 #include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameClock.h"
 #include "engine/core/Random.h"
-#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 
 #include <filesystem>

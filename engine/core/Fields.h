@@ -1,7 +1,7 @@
 #pragma once
 // How editor fields are read from scene files, copied into spawned copies and
-// remapped. One FieldTraits specialisation per field type; modules may add
-// their own (an audio clip, a material) next to the type.
+// remapped. One FieldTraits specialisation per field type; modules add their
+// own (an audio clip, a material) in a header of their own (FieldTraits.h).
 //
 // Scene-file forms:
 //   bool, int, float, string      JSON values of that kind (an int field refuses 1.5)
@@ -13,7 +13,10 @@
 //                                 "Name:Type" a named type), or null
 //   std::vector<X>                a JSON array of X
 //   enums                         their integer value
+#include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,12 +32,6 @@
 
 namespace ish {
 
-class SceneObject;
-class Component;
-
-// Source object/component slot → its copy, while a template is spawned.
-using CloneMap = std::unordered_map<uint32_t, Object*>;
-
 // What a field reader may ask of the file being loaded.
 class LoadContext {
 public:
@@ -47,9 +44,6 @@ public:
     // The current JSON path, for messages.
     [[nodiscard]] virtual std::string where() const = 0;
 };
-
-template <typename T, typename Enable = void>
-struct FieldTraits;
 
 namespace detail {
 [[noreturn]] void wrong_type(LoadContext& ctx, const char* expected, const nlohmann::json& j);
@@ -205,12 +199,6 @@ struct FieldTraits<std::vector<E>> {
         }
     }
 };
-
-}  // namespace ish
-
-#include "engine/core/SceneObject.h"
-
-namespace ish {
 
 template <typename T>
 void FieldTraits<Ref<T>>::load(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {

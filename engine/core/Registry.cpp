@@ -102,7 +102,24 @@ TypeInfo& Registry::slot_for(std::type_index type, const std::string& name, bool
     return *raw;
 }
 
-void Registry::reopen(TypeInfo& info) {
+const TypeInfo& Registry::info_for(const ComponentKind& kind) {
+    if (const TypeInfo* known = find(kind.type)) return *known;
+    TypeInfo& info = slot_for(kind.type, demangle(kind.type.name()), true);
+    reopen(info, kind);
+    declared(info);
+    return info;
+}
+
+void Registry::reopen(TypeInfo& info, const ComponentKind& kind) {
+    info.type = kind.type;
+    info.has_update = kind.has_update;
+    info.has_late_update = kind.has_late_update;
+    info.has_fixed_update = kind.has_fixed_update;
+    if (kind.create != nullptr) info.create = kind.create;
+    unlink(info);
+}
+
+void Registry::unlink(TypeInfo& info) {
     if (info.linked_ && info.base_ != typeid(void)) {
         info.fields = std::move(info.own_fields_);
         info.ops = std::move(info.own_ops_);
@@ -113,7 +130,7 @@ void Registry::reopen(TypeInfo& info) {
     info.linked_ = false;
     // Types extending this one take its new entries at the next link.
     for (const auto& e : entries_) {
-        if (e->base_ == info.type && e->linked_) reopen(*e);
+        if (e->base_ == info.type && e->linked_) unlink(*e);
     }
 }
 

@@ -26,9 +26,13 @@
 //       t.base<Collider>();
 //       t.field("size", &BoxCollider::size);
 //   }
+#include "engine/core/Arg.h"
+#include "engine/core/Component.h"
+#include "engine/core/ComponentKind.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,17 +48,6 @@
 #include <vector>
 
 namespace ish {
-
-class Component;
-class SceneObject;
-
-// An operation's argument: none, bool, int, float, string or an object.
-using Arg = std::variant<std::monostate, bool, int, float, std::string, Ref<SceneObject>>;
-enum class ArgKind { None, Bool, Int, Float, String, Object };
-[[nodiscard]] const char* arg_kind_name(ArgKind kind);
-// Converts `arg` to what an operation taking `kind` expects (numbers convert
-// between int and float; none gives the kind's default).
-[[nodiscard]] Arg convert_arg(const Arg& arg, ArgKind kind);
 
 struct FieldInfo {
     std::string name;
@@ -187,8 +180,23 @@ private:
         const Arg converted = convert_arg(a, kind_of<P>());
         return std::get<P>(converted);
     }
-    TypeBuilder& add_op(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call);
-    TypeBuilder& add_routine(std::string name, ArgKind kind, std::function<Routine(Component&, const Arg&)> make);
+    TypeBuilder& add_op(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
+        OpInfo op;
+        op.name = std::move(name);
+        op.arg = kind;
+        op.call = std::move(call);
+        detail::put_named(info_.ops, std::move(op));
+        return *this;
+    }
+    TypeBuilder& add_routine(std::string name, ArgKind kind, std::function<Routine(Component&, const Arg&)> make) {
+        OpInfo op;
+        op.name = std::move(name);
+        op.arg = kind;
+        op.routine = true;
+        op.make = std::move(make);
+        detail::put_named(info_.ops, std::move(op));
+        return *this;
+    }
 
     TypeInfo& info_;
 };
@@ -217,11 +225,10 @@ public:
 
     // The entry of a type, registering it on first use under its C++ name (for
     // components that only code adds, such as test helpers).
+    const TypeInfo& info_for(const ComponentKind& kind);
     template <typename T>
     const TypeInfo& info_for() {
-        if (const TypeInfo* known = find(std::type_index(typeid(T)))) return *known;
-        add<T>(demangle(typeid(T).name()), nullptr);
-        return *find(std::type_index(typeid(T)));
+        return info_for(ComponentKind::of<T>());
     }
 
     [[nodiscard]] const TypeInfo* find(std::string_view name) const;
@@ -233,21 +240,18 @@ public:
 private:
     template <typename T>
     bool add_entry(TypeInfo& info, void (*describe)(TypeBuilder<T>&)) {
-        reopen(info);
-        fill_flags<T>(info);
-        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-            info.create = [] { return std::unique_ptr<Component>(new T()); };
-        }
+        reopen(info, ComponentKind::of<T>());
         TypeBuilder<T> builder(info);
         if (describe != nullptr) describe(builder);
         declared(info);
         return true;
     }
-    template <typename T>
-    static void fill_flags(TypeInfo& info);
     TypeInfo& slot_for(std::type_index type, const std::string& name, bool named);
-    // Before a type's entry is added to: its own lists back in `fields` and `ops`.
-    void reopen(TypeInfo& info);
+    // Before a type's entry is added to: its hooks and factory from `kind`,
+    // its own lists back in `fields` and `ops`.
+    void reopen(TypeInfo& info, const ComponentKind& kind);
+    // Back to its own lists, with every type that extends it; link() links them again.
+    void unlink(TypeInfo& info);
     // After: the entry is complete, or waits for link() when it has a base.
     void declared(TypeInfo& info);
     void link_one(TypeInfo& info, std::unordered_set<const TypeInfo*>& visited);
@@ -269,9 +273,8 @@ private:
 // Registers a base that other types extend with `t.base<Type>()` and that
 // scene files never name on its own.
 #define ISH_REGISTER_BASE(Type) ISH_REGISTER_ENTRY_(Type, add_base, #Type)
-// Inside a class whose registration lists private members: lets the
-// registration block (in the class's namespace) reach them.
-#define ISH_REGISTRATION_FRIEND(Type) friend struct ish_registration_##Type
+// (ISH_REGISTRATION_FRIEND, in ComponentKind.h, lets a registration block
+// reach the private members a class lists.)
 
 #define ISH_REGISTER_ENTRY_(Type, how, Name)                                                      \
     struct ish_registration_##Type {                                                              \
@@ -281,46 +284,3 @@ private:
         ::ish::Registry::instance().how<Type>(Name, &ish_registration_##Type::describe);          \
     void ish_registration_##Type::describe([[maybe_unused]] ::ish::TypeBuilder<Type>& t)
 
-#include "engine/core/Component.h"
-
-namespace ish {
-template <typename T>
-TypeBuilder<T>& TypeBuilder<T>::add_op(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
-    OpInfo op;
-    op.name = std::move(name);
-    op.arg = kind;
-    op.call = std::move(call);
-    detail::put_named(info_.ops, std::move(op));
-    return *this;
-}
-
-template <typename T>
-TypeBuilder<T>& TypeBuilder<T>::add_routine(std::string name, ArgKind kind,
-                                            std::function<Routine(Component&, const Arg&)> make) {
-    OpInfo op;
-    op.name = std::move(name);
-    op.arg = kind;
-    op.routine = true;
-    op.make = std::move(make);
-    detail::put_named(info_.ops, std::move(op));
-    return *this;
-}
-
-template <typename T>
-void Registry::fill_flags(TypeInfo& info) {
-    static_assert(std::is_base_of_v<Component, T>, "only components are registered");
-    info.type = std::type_index(typeid(T));
-    info.has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
-    info.has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
-    info.has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
-}
-}  // namespace ish
-
-#include "engine/core/SceneObject.h"
-
-namespace ish {
-template <typename T>
-const TypeInfo& SceneObject::registry_info() {
-    return Registry::instance().info_for<T>();
-}
-}  // namespace ish

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ void SceneObject::refresh_active(bool parent_active) {
         if (c->parent_ == &transform_) c->object().refresh_active(active_in_hierarchy_);
     }
 }
+
+const TypeInfo& SceneObject::registry_info(const ComponentKind& kind) { return Registry::instance().info_for(kind); }
 
 Component& SceneObject::add_component(const TypeInfo& type) {
     if (!type.create) throw std::runtime_error("component type \"" + type.name + "\" cannot be created");

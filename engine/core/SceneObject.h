@@ -3,6 +3,7 @@
 // transform and components. It is active in the scene when its own flag and
 // every parent's flag are on. Objects are owned by the engine; code holds
 // Ref<SceneObject> handles and creates, spawns and destroys through Engine.
+#include "engine/core/ComponentKind.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -67,7 +68,7 @@ public:
     // Adds a component. On a live, active object it wakes and enables at once.
     template <typename T>
     T& add_component() {
-        return static_cast<T&>(attach_component(std::make_unique<T>(), registry_info<T>()));
+        return static_cast<T&>(attach_component(std::make_unique<T>(), registry_info(ComponentKind::of<T>())));
     }
     // Adds a component by its registered type.
     Component& add_component(const TypeInfo& type);
@@ -92,8 +93,8 @@ private:
     friend class Component;
     friend class SceneBuilder;
 
-    template <typename T>
-    static const TypeInfo& registry_info();
+    // The registry's entry of a type (entered under its C++ name on first use).
+    static const TypeInfo& registry_info(const ComponentKind& kind);
     Component& attach_component(std::unique_ptr<Component> c, const TypeInfo& type);
     // Gives a detached tree ownership of a detached child (scene building).
     void own_child(std::unique_ptr<SceneObject> child);
@@ -155,5 +156,3 @@ T* SceneObject::get_component_in_parent() const {
 }
 
 }  // namespace ish
-
-#include "engine/core/Registry.h"

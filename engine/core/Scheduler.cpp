@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 #include <cmath>
 

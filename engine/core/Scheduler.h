@@ -7,8 +7,9 @@
 // in the order they were made within a millisecond; a call made while the due
 // calls run waits at least until the next frame. Calls are neither merged nor
 // cancelled; one whose component has gone is dropped.
+#include "engine/core/Arg.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/files/Printable.h"
+#include "engine/particles/EmitterSettingsJson.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -22,7 +22,6 @@
 #include "engine/particles/FloatCurve.h"
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 #include <string>
@@ -87,9 +86,5 @@ public:
 private:
     std::string where_;
 };
-
-// Overwrites the settings named in `j` (an object) and leaves the others.
-// Throws EmitterSettingsError for an unknown key or a bad value.
-void apply_emitter_json(const nlohmann::json& j, EmitterSettings& settings);
 
 }  // namespace ish

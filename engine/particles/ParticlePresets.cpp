@@ -1,5 +1,7 @@
 #include "engine/particles/ParticlePresets.h"
 
+#include "engine/particles/EmitterSettingsJson.h"
+
 #include <map>
 #include <stdexcept>
 

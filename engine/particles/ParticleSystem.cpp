@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/particles/EmitterSettingsJson.h"
 #include "engine/particles/ParticlePresets.h"
 
 #include <algorithm>
@@ -27,7 +28,29 @@ std::string entry_problem(std::size_t index, const EmitterSettingsError& e) {
 
 }  // namespace
 
-void FieldTraits<ParticlePresetName, void>::load(ParticlePresetName& v, const nlohmann::json& j, LoadContext& ctx) {
+struct EmitterEntries {
+    std::vector<nlohmann::json> list;
+};
+
+template <>
+struct FieldTraits<ParticlePresetName> {
+    static const char* kind() { return "particle preset"; }
+    static void load(ParticlePresetName& v, const nlohmann::json& j, LoadContext& ctx);
+    static nlohmann::json save(const ParticlePresetName& v) { return v.name; }
+    static void remap(ParticlePresetName&, const CloneMap&) {}
+};
+
+template <>
+struct FieldTraits<EmitterOverrides> {
+    static const char* kind() { return "array of emitter settings"; }
+    static void load(EmitterOverrides& v, const nlohmann::json& j, LoadContext& ctx);
+    static nlohmann::json save(const EmitterOverrides& v) {
+        return v.entries ? nlohmann::json(v.entries->list) : nlohmann::json::array();
+    }
+    static void remap(EmitterOverrides&, const CloneMap&) {}
+};
+
+void FieldTraits<ParticlePresetName>::load(ParticlePresetName& v, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_string()) detail::wrong_type(ctx, "a preset name", j);
     const std::string name = j.get<std::string>();
     if (!name.empty() && particle_preset(name) == nullptr) {
@@ -36,9 +59,9 @@ void FieldTraits<ParticlePresetName, void>::load(ParticlePresetName& v, const nl
     v.name = name;
 }
 
-void FieldTraits<EmitterOverrides, void>::load(EmitterOverrides& v, const nlohmann::json& j, LoadContext& ctx) {
+void FieldTraits<EmitterOverrides>::load(EmitterOverrides& v, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_array()) detail::wrong_type(ctx, "an array of emitter settings", j);
-    v.entries.clear();
+    auto entries = std::make_shared<EmitterEntries>();
     for (std::size_t i = 0; i < j.size(); ++i) {
         EmitterSettings scratch;
         try {
@@ -46,8 +69,9 @@ void FieldTraits<EmitterOverrides, void>::load(EmitterOverrides& v, const nlohma
         } catch (const EmitterSettingsError& e) {
             ctx.fail(entry_problem(i, e));
         }
-        v.entries.push_back(j[i]);
+        entries->list.push_back(j[i]);
     }
+    v.entries = std::move(entries);
 }
 
 ISH_REGISTER_TYPE(ParticleSystem) {
@@ -140,10 +164,11 @@ void ParticleSystem::resolve() {
             log(who() + ": unknown particle preset \"" + preset.name + "\" (" + preset_list() + ")");
         }
     }
-    for (std::size_t i = 0; i < emitters.entries.size(); ++i) {
+    const std::size_t entries = emitters.entries ? emitters.entries->list.size() : 0;
+    for (std::size_t i = 0; i < entries; ++i) {
         EmitterSettings s = i < settings_.size() ? settings_[i] : EmitterSettings{};
         try {
-            apply_emitter_json(emitters.entries[i], s);
+            apply_emitter_json(emitters.entries->list[i], s);
         } catch (const EmitterSettingsError& e) {
             log(who() + ": " + entry_problem(i, e) + " (entry left out)");
             continue;
@@ -174,7 +199,7 @@ bool ParticleSystem::set_preset(std::string_view name) {
         return false;
     }
     preset.name = std::string(name);
-    emitters.entries.clear();
+    emitters.entries.reset();
     clear();
     resolve();
     refresh_view();

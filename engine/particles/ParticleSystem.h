@@ -31,14 +31,14 @@
 // systems that are active and enabled now; the list and the views are valid
 // until the next frame's simulation.
 #include "engine/core/Component.h"
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Random.h"
 #include "engine/particles/EmitterSettings.h"
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,26 +67,17 @@ struct ParticlePresetName {
 };
 
 // The "emitters" entries of a scene file, checked when the file loads and
-// applied over the preset when the system wakes.
+// applied over the preset when the system wakes. Copies share the entries.
+struct EmitterEntries;  // ParticleSystem.cpp
 struct EmitterOverrides {
-    std::vector<nlohmann::json> entries;
+    std::shared_ptr<const EmitterEntries> entries;  // null: none
 };
 
+// The scene-file forms of both are in ParticleSystem.cpp.
 template <>
-struct FieldTraits<ParticlePresetName, void> {
-    static const char* kind() { return "particle preset"; }
-    static void load(ParticlePresetName& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const ParticlePresetName& v) { return v.name; }
-    static void remap(ParticlePresetName&, const CloneMap&) {}
-};
-
+struct FieldTraits<ParticlePresetName>;
 template <>
-struct FieldTraits<EmitterOverrides, void> {
-    static const char* kind() { return "array of emitter settings"; }
-    static void load(EmitterOverrides& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const EmitterOverrides& v) { return v.entries; }
-    static void remap(EmitterOverrides&, const CloneMap&) {}
-};
+struct FieldTraits<EmitterOverrides>;
 
 class ParticleSystem : public Component {
 public:

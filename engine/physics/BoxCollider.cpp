@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/Registry.h"
+
 namespace ish {
 
 ShapePart BoxCollider::shape_part() const {

@@ -1,5 +1,7 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/core/Registry.h"
+
 #include <cmath>
 
 namespace ish {

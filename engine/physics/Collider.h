@@ -17,7 +17,6 @@
 // Fields may be written at any time; the physics world picks the change up at
 // its next step (or query).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/physics/ShapePart.h"
 
 #include <glm/glm.hpp>

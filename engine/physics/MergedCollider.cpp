@@ -1,5 +1,6 @@
 #include "engine/physics/MergedCollider.h"
 
+#include "engine/core/Registry.h"
 #include "engine/physics/detail/WorldState.h"
 
 namespace ish {

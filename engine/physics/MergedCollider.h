@@ -12,7 +12,6 @@
 // added below the object) and even move; the merged shape follows at the next
 // physics step. Triggers and colliders under a rigid body are never merged.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 namespace ish {
 

@@ -18,7 +18,6 @@
 // time: a velocity or an impulse given before the first step is kept for it.
 // Units: world units, seconds, kilograms; angles in radians.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 

@@ -1,5 +1,7 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/core/Registry.h"
+
 #include <cmath>
 
 namespace ish {

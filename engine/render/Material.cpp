@@ -1,4 +1,6 @@
 #include "engine/render/Material.h"
+#include "engine/core/AssetPathField.h"
+#include "engine/render/MaterialField.h"
 
 #include "engine/core/AssetPath.h"
 #include "engine/files/Printable.h"

@@ -12,7 +12,7 @@
 // with every key optional. "picture" is a PNG or JPEG path under the asset
 // folder, or the name of a picture made in code (PictureMakers.h). A colour
 // alpha below 1 draws the surface see-through.
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 
 #include <glm/glm.hpp>
 
@@ -48,12 +48,8 @@ struct Material {
     friend bool operator==(const Material&, const Material&) = default;
 };
 
+// Its scene-file form is in MaterialField.h.
 template <>
-struct FieldTraits<Material> {
-    static const char* kind() { return "material"; }
-    static void load(Material& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const Material& v);
-    static void remap(Material&, const CloneMap&) {}
-};
+struct FieldTraits<Material>;
 
 }  // namespace ish

@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/LiveList.h"
+#include "engine/render/MaterialField.h"
 #include "engine/render/MeshMakers.h"
 #include "engine/render/Primitives.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/LiveList.h"
+#include "engine/render/MaterialField.h"
 
 #include <array>
 #include <string_view>

@@ -18,7 +18,6 @@
 // interactable still takes presses (nothing below it receives them) but
 // never clicks; that is how locked buttons and covers behave.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/ClickBinding.h"
 #include "engine/ui/Connection.h"
 #include "engine/ui/PointerTarget.h"

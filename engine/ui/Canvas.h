@@ -12,7 +12,6 @@
 // below another Canvas is treated as a plain element of the outer one: only
 // root canvases are sorted and scaled.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/ScreenRect.h"
 
 #include <glm/glm.hpp>

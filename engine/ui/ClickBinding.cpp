@@ -1,7 +1,9 @@
 #include "engine/ui/ClickBinding.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/ClickBindingField.h"
 
 #include <variant>
 

@@ -15,11 +15,9 @@
 // gives the operation's default (false, 0, "", none). An unknown type or
 // operation, a target without that component, or an argument of the wrong
 // kind stops the load with a message naming the file and the place.
-#include "engine/core/Fields.h"
+#include "engine/core/Arg.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Registry.h"
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 #include <string_view>
@@ -39,12 +37,8 @@ struct ClickBinding {
     [[nodiscard]] Component* receiver(const SceneObject& object, std::string_view& op) const;
 };
 
+// Its scene-file form is in ClickBindingField.h.
 template <>
-struct FieldTraits<ClickBinding> {
-    static const char* kind() { return "click binding"; }
-    static void load(ClickBinding& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const ClickBinding& v);
-    static void remap(ClickBinding& v, const CloneMap& map);
-};
+struct FieldTraits<ClickBinding>;
 
 }  // namespace ish

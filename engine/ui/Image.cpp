@@ -1,9 +1,32 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/AssetPathField.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/NamedEnum.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace ish {
+
+// The names scene files write for the enumerations of this file.
+inline constexpr std::array<NamedValue<FillMethod>, 4> kFillMethodNames{{
+    {"none", FillMethod::None},
+    {"horizontal", FillMethod::Horizontal},
+    {"vertical", FillMethod::Vertical},
+    {"radial", FillMethod::Radial},
+}};
+inline constexpr std::array<NamedValue<FillOrigin>, 5> kFillOriginNames{{
+    {"default", FillOrigin::Default},
+    {"left", FillOrigin::Left},
+    {"right", FillOrigin::Right},
+    {"top", FillOrigin::Top},
+    {"bottom", FillOrigin::Bottom},
+}};
+template <>
+struct FieldTraits<FillMethod> : NamedEnumTraits<FillMethod, kFillMethodNames> {};
+template <>
+struct FieldTraits<FillOrigin> : NamedEnumTraits<FillOrigin, kFillOriginNames> {};
 
 ISH_REGISTER_TYPE(Image) {
     t.field("colour", &Image::colour);

@@ -28,8 +28,7 @@
 // taken by the UI (even when fully transparent), not by what lies below.
 #include "engine/core/AssetPath.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/ui/ScreenRect.h"
 
 #include <glm/glm.hpp>
@@ -42,23 +41,11 @@ namespace ish {
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 enum class FillOrigin { Default, Left, Right, Top, Bottom };
 
-inline constexpr std::array<NamedValue<FillMethod>, 4> kFillMethodNames{{
-    {"none", FillMethod::None},
-    {"horizontal", FillMethod::Horizontal},
-    {"vertical", FillMethod::Vertical},
-    {"radial", FillMethod::Radial},
-}};
-inline constexpr std::array<NamedValue<FillOrigin>, 5> kFillOriginNames{{
-    {"default", FillOrigin::Default},
-    {"left", FillOrigin::Left},
-    {"right", FillOrigin::Right},
-    {"top", FillOrigin::Top},
-    {"bottom", FillOrigin::Bottom},
-}};
+// Scene files write fill methods and origins by name (the names are listed in Image.cpp).
 template <>
-struct FieldTraits<FillMethod> : NamedEnumTraits<FillMethod, kFillMethodNames> {};
+struct FieldTraits<FillMethod>;
 template <>
-struct FieldTraits<FillOrigin> : NamedEnumTraits<FillOrigin, kFillOriginNames> {};
+struct FieldTraits<FillOrigin>;
 
 class Image : public Component {
 public:

@@ -19,7 +19,6 @@
 //   {"type": "RectTransform", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5],
 //    "pivot": [0.5, 0.5], "size": [100, 100], "position": [0, 0]}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/ScreenRect.h"
 
 #include <glm/glm.hpp>

@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollPanel.h"
 
+#include "engine/core/Registry.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -14,7 +14,6 @@
 // for drawing and for presses.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/ScreenRect.h"
 

@@ -1,11 +1,23 @@
 #include "engine/ui/Slider.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/NamedEnum.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ish {
+
+// The names scene files write for the enumerations of this file.
+inline constexpr std::array<NamedValue<SliderDirection>, 4> kSliderDirectionNames{{
+    {"left_to_right", SliderDirection::LeftToRight},
+    {"right_to_left", SliderDirection::RightToLeft},
+    {"bottom_to_top", SliderDirection::BottomToTop},
+    {"top_to_bottom", SliderDirection::TopToBottom},
+}};
+template <>
+struct FieldTraits<SliderDirection> : NamedEnumTraits<SliderDirection, kSliderDirectionNames> {};
 
 ISH_REGISTER_TYPE(Slider) {
     t.field("min", &Slider::min_value);

@@ -16,8 +16,7 @@
 // handle drawn). The renderer draws the track in `colour`, the part up to the
 // value in `fill_colour` and the handle in `handle_colour`.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/Signal.h"
 
@@ -30,14 +29,9 @@ namespace ish {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-inline constexpr std::array<NamedValue<SliderDirection>, 4> kSliderDirectionNames{{
-    {"left_to_right", SliderDirection::LeftToRight},
-    {"right_to_left", SliderDirection::RightToLeft},
-    {"bottom_to_top", SliderDirection::BottomToTop},
-    {"top_to_bottom", SliderDirection::TopToBottom},
-}};
+// Scene files write directions by name (the names are listed in Slider.cpp).
 template <>
-struct FieldTraits<SliderDirection> : NamedEnumTraits<SliderDirection, kSliderDirectionNames> {};
+struct FieldTraits<SliderDirection>;
 
 class Slider : public Component, public PointerTarget {
 public:

@@ -1,8 +1,26 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/AssetPathField.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/NamedEnum.h"
 #include "engine/ui/RichText.h"
 
 namespace ish {
+
+// The names scene files write for the enumerations of this file.
+inline constexpr std::array<NamedValue<TextAlignment>, 9> kTextAlignmentNames{{
+    {"top_left", TextAlignment::TopLeft},
+    {"top", TextAlignment::Top},
+    {"top_right", TextAlignment::TopRight},
+    {"left", TextAlignment::Left},
+    {"centre", TextAlignment::Centre},
+    {"right", TextAlignment::Right},
+    {"bottom_left", TextAlignment::BottomLeft},
+    {"bottom", TextAlignment::Bottom},
+    {"bottom_right", TextAlignment::BottomRight},
+}};
+template <>
+struct FieldTraits<TextAlignment> : NamedEnumTraits<TextAlignment, kTextAlignmentNames> {};
 
 ISH_REGISTER_TYPE(Text) {
     t.field("text", &Text::text);

@@ -19,8 +19,7 @@
 // needs (for long texts in a scroll panel); the renderer measures it.
 #include "engine/core/AssetPath.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/FieldTraits.h"
 
 #include <glm/glm.hpp>
 
@@ -31,19 +30,9 @@ namespace ish {
 
 enum class TextAlignment { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
 
-inline constexpr std::array<NamedValue<TextAlignment>, 9> kTextAlignmentNames{{
-    {"top_left", TextAlignment::TopLeft},
-    {"top", TextAlignment::Top},
-    {"top_right", TextAlignment::TopRight},
-    {"left", TextAlignment::Left},
-    {"centre", TextAlignment::Centre},
-    {"right", TextAlignment::Right},
-    {"bottom_left", TextAlignment::BottomLeft},
-    {"bottom", TextAlignment::Bottom},
-    {"bottom_right", TextAlignment::BottomRight},
-}};
+// Scene files write alignments by name (the names are listed in Text.cpp).
 template <>
-struct FieldTraits<TextAlignment> : NamedEnumTraits<TextAlignment, kTextAlignmentNames> {};
+struct FieldTraits<TextAlignment>;
 
 class Text : public Component {
 public:

@@ -1,5 +1,6 @@
 #include "game/dressing/Lookat.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 
 ISH_REGISTER_TYPE(Lookat) {

@@ -4,7 +4,6 @@
 // at the same point there is no direction to face and the object keeps its
 // rotation.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Lookat : public ish::Component {
 public:

@@ -1,6 +1,7 @@
 #include "game/dressing/PlayAreaBounds.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/RigidBody.h"

@@ -9,7 +9,6 @@
 // (through the ground) is put back on the ground where it is, at rest.
 // Ground forms meet the scene's barrier first; this is the guarantee.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class PlayAreaBounds : public ish::Component {
 public:

@@ -1,5 +1,6 @@
 #include "game/dressing/RotateController.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 

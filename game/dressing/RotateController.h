@@ -9,7 +9,6 @@
 // the pointer, and `startPos` moves to the pointer; a release puts `startPos`
 // back to (0, 0).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 

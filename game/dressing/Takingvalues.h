@@ -2,6 +2,5 @@
 // A marker component with no fields and no behaviour. Scenes carry it where
 // an object only needs to be recognisable by type.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Takingvalues : public ish::Component {};

@@ -1,6 +1,7 @@
 #include "game/dressing/env.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 ISH_REGISTER_TYPE(env) {
     t.field("enver", &env::enver);

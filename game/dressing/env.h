@@ -4,7 +4,6 @@
 // is always active, even when the template itself is kept inactive in the
 // scene; the template is left as it is.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class env : public ish::Component {
 public:

@@ -1,6 +1,7 @@
 #include "game/dressing/rotation.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 
 ISH_REGISTER_TYPE(rotation) {

@@ -3,7 +3,6 @@
 // radar dishes. Follows the scaled frame time, so it stands still while the
 // game clock is stopped.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class rotation : public ish::Component {
 public:

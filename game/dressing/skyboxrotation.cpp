@@ -1,6 +1,7 @@
 #include "game/dressing/skyboxrotation.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/render/RenderSettings.h"
 
 ISH_REGISTER_TYPE(skyboxrotation) {

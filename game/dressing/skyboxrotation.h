@@ -4,7 +4,6 @@
 // and holds still while the clock is stopped. Writes the float property
 // "_Rotation" (degrees) of the sky material of the scene's RenderSettings.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class skyboxrotation : public ish::Component {
 public:

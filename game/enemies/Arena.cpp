@@ -1,6 +1,7 @@
 #include "game/enemies/Arena.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/enemies/EnemyShoot2.h"
 #include "game/enemies/WeaponController1.h"
 #include "kits/waypoints/WaypointFollower.h"

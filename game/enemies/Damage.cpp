@@ -1,6 +1,7 @@
 #include "game/enemies/Damage.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/Physics.h"
 #include "game/enemies/DamageManager.h"
 

@@ -27,7 +27,6 @@
 // layer otherwise; the projectile is removed at once. A projectile goes off
 // once, however many contacts its last step brought.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "kits/weapons/DamageBase.h"
 
 class Damage : public ish::DamageBase {

@@ -1,6 +1,7 @@
 #include "game/enemies/DamageManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/SceneAccess.h"
 #include "game/player/RocketColisionChecker.h"

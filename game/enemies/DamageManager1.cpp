@@ -1,5 +1,6 @@
 #include "game/enemies/DamageManager1.h"
 
+#include "engine/core/Registry.h"
 #include "game/mission/SceneAccess.h"
 #include "game/player/RocketColisionChecker.h"
 

@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyHealthBar.h"
 
+#include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DamageManager.h"
 #include "game/enemies/ShooterHealth.h"

@@ -9,7 +9,6 @@
 //
 // Scene file (defaults shown): {"type": "EnemyHealthBar", "MaxHP": 60, "Bar": null}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 

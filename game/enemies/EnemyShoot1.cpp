@@ -1,5 +1,7 @@
 #include "game/enemies/EnemyShoot1.h"
 
+#include "engine/core/Registry.h"
+
 ISH_REGISTER_TYPE(EnemyShoot1) {
     t.base<EnemyShootBase>();
 }

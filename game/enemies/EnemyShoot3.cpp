@@ -1,5 +1,7 @@
 #include "game/enemies/EnemyShoot3.h"
 
+#include "engine/core/Registry.h"
+
 ISH_REGISTER_TYPE(EnemyShoot3) {
     t.base<EnemyShootBase>();
     t.field("OneTimeSetShoot", &EnemyShoot3::OneTimeSetShoot);

@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyShootBase.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/enemies/Distance.h"
 #include "game/enemies/WeaponController1.h"
 

@@ -19,7 +19,6 @@
 // removed 5 seconds later.
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "game/enemies/Distance.h"
 #include "kits/waypoints/WaypointFollower.h"
 

@@ -1,9 +1,11 @@
 #include "game/enemies/GenerateEnemy.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/enemies/EnemyShoot1.h"
 #include "game/enemies/EnemyShoot2.h"
 #include "game/enemies/EnemyShoot3.h"
+#include "game/enemies/PathDataField.h"
 #include "game/enemies/ShooterHealth.h"
 #include "game/enemies/WeaponController1.h"
 #include "kits/waypoints/WaypointFollower.h"

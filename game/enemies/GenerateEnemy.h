@@ -16,7 +16,6 @@
 // missing entry stops the generation there, with one log line);
 // `EnemyInstance` grows as needed.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "game/enemies/PathData.h"
 #include "kits/waypoints/WaypointPath.h"
 

@@ -1,7 +1,9 @@
 #include "game/enemies/HitPoints.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 #include <algorithm>
 #include <limits>

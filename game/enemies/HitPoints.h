@@ -10,7 +10,6 @@
 // finds HP at exactly 0 is still heard and taken, but dies no second time.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <vector>
 

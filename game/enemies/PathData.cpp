@@ -1,4 +1,5 @@
 #include "game/enemies/PathData.h"
+#include "game/enemies/PathDataField.h"
 
 #include <string>
 

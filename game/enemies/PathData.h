@@ -5,7 +5,7 @@
 //
 // Scene file: {"Path": "Path A", "Curved": false, "ClosePath": true,
 //              "OrientToPath": true, "speed": 5}   (every key optional)
-#include "engine/core/Fields.h"
+#include "engine/core/FieldTraits.h"
 #include "kits/waypoints/WaypointPath.h"
 
 struct PathData {
@@ -18,12 +18,8 @@ struct PathData {
 
 namespace ish {
 
+// Its scene-file form is in PathDataField.h.
 template <>
-struct FieldTraits<PathData> {
-    static const char* kind() { return "path data"; }
-    static void load(PathData& v, const nlohmann::json& j, LoadContext& ctx);
-    static nlohmann::json save(const PathData& v);
-    static void remap(PathData& v, const CloneMap& map) { FieldTraits<Ref<WaypointPath>>::remap(v.Path, map); }
-};
+struct FieldTraits<PathData>;
 
 }  // namespace ish

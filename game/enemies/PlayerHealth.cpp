@@ -1,6 +1,8 @@
 #include "game/enemies/PlayerHealth.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 ISH_REGISTER_TYPE(PlayerHealth) {
     t.field("maxHealth", &PlayerHealth::maxHealth);

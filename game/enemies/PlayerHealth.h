@@ -8,7 +8,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 
 class PlayerHealth : public ish::Component {

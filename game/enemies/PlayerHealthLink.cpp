@@ -1,6 +1,7 @@
 #include "game/enemies/PlayerHealthLink.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/enemies/DamageManager.h"
 #include "game/enemies/PlayerHealth.h"
 #include "game/mission/RoboTransformControler.h"

@@ -13,7 +13,6 @@
 //
 // Scene file (defaults shown): {"type": "PlayerHealthLink", "FullHP": 3000}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class PlayerHealthLink : public ish::Component {
 public:

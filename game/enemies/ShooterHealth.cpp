@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemyShoot1.h"
 #include "game/enemies/EnemyShoot2.h"

@@ -8,7 +8,6 @@
 //
 // `Target` is filled by the enemy generator; nothing here reads it.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <vector>
 

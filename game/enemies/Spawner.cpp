@@ -1,6 +1,7 @@
 #include "game/enemies/Spawner.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/render/MeshRenderer.h"
 
 ISH_REGISTER_TYPE(Spawner) {

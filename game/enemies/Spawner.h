@@ -9,7 +9,6 @@
 // renderer does not show it. Whether the template carries the tag "Enemy"
 // (and so counts toward the cap) is the level's choice.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Spawner : public ish::Component {
 public:

@@ -14,7 +14,6 @@
 // Operations by name: "Weapon", "LaunchWeapon", and "LaunchWeapon(int)" for
 // the overload that first selects the weapon.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include "kits/weapons/WeaponLauncher.h"
 

@@ -5,7 +5,6 @@
 // is read for the diagnostic log; the line "SelectedHorse <n>" is written
 // when the value read differs from the last one written, not every frame.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <vector>
 

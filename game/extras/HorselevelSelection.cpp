@@ -1,6 +1,7 @@
 #include "game/extras/HorselevelSelection.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/menus/MenuSupport.h"
 #include "game/mission/GlobalScripts.h"
 

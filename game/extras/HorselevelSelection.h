@@ -4,7 +4,6 @@
 // has: 0 or less becomes 1, then 5 or more becomes 4, so it opens 1 to 4
 // levels (not 5). The unlock pass is the one every selection screen uses.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "game/menus/CameraController.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/store/SettingsStore.h"

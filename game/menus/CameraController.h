@@ -15,7 +15,6 @@
 // of the circle (350° to 10° passes through 0°). With t at 1 the camera
 // jumps straight to the viewpoint.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 

@@ -1,7 +1,9 @@
 #include "game/menus/GroupLevelScreen.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "game/menus/LoadingBar.h"

@@ -13,7 +13,6 @@
 // buttons cannot be pressed a second time while the bar fills.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
 
 #include <string>

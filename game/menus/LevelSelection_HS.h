@@ -10,7 +10,6 @@
 // unlock pass runs over `levelsContent` with `levelOpen`.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 #include "game/menus/MainMenu_HS.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/platform/Platform.h"
 #include "game/menus/AGameUtils.h"
 #include "game/menus/MenuSupport.h"

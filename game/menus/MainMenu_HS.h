@@ -6,7 +6,6 @@
 // buttons and the advert icon are hidden; the more-games button stays.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class MainMenu_HS : public ish::Component {
 public:

@@ -1,6 +1,7 @@
 #include "game/menus/MiniGameIndex.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 
 ISH_REGISTER_TYPE(MiniGameIndex) {

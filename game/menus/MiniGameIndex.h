@@ -2,7 +2,6 @@
 // The way back from a mini game: loads the scene at build index 0 (the
 // start-up screen) synchronously.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class MiniGameIndex : public ish::Component {
 public:

@@ -8,7 +8,6 @@
 // Android) returns to the scene at build index 1.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <string_view>
 #include <vector>

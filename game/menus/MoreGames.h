@@ -6,7 +6,6 @@
 // once per start and stays for the button's life. A click while no facade
 // exists stops there with one log line.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
 
 class MoreGames : public ish::Component {

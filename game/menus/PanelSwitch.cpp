@@ -1,5 +1,6 @@
 #include "game/menus/PanelSwitch.h"
 
+#include "engine/core/Registry.h"
 #include "game/menus/MenuSupport.h"
 
 ISH_REGISTER_TYPE(PanelSwitch) {

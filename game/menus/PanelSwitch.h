@@ -4,7 +4,6 @@
 // workshop button shows the loading display, then starts the loading bar):
 //   {"target": "WorkshopButton", "call": "PanelSwitch.Show", "arg": {"object": "Loading"}}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class PanelSwitch : public ish::Component {
 public:

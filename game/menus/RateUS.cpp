@@ -1,5 +1,6 @@
 #include "game/menus/RateUS.h"
 
+#include "engine/core/Registry.h"
 #include "game/menus/AdsLink.h"
 #include "game/menus/MenuSupport.h"
 

@@ -1,7 +1,9 @@
 #include "game/menus/SceneLink.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 
 ISH_REGISTER_TYPE(SceneLink) {

@@ -6,7 +6,6 @@
 // scene at build index `buildIndex` when no name is set.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "game/menus/SelectionCaption.h"
 
+#include "engine/core/Registry.h"
 #include "game/menus/CameraController.h"
 
 ISH_REGISTER_TYPE(SelectionCaption) {

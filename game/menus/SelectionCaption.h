@@ -3,7 +3,6 @@
 // every frame `caption` shows the entry of `names` at CameraController's
 // `count` (nothing when the list is shorter).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "game/menus/TimeScaleReset.h"
 
+#include "engine/core/Registry.h"
 #include "game/menus/MenuSupport.h"
 
 ISH_REGISTER_TYPE(TimeScaleReset) {}

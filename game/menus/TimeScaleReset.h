@@ -5,7 +5,6 @@
 // notice's close button, delayed calls, routines on game time) would stand
 // still until Play.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class TimeScaleReset : public ish::Component {
 public:

@@ -1,6 +1,7 @@
 #include "game/menus/inapppanel.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/store/SettingsStore.h"
 #include "game/menus/MenuSupport.h"
 

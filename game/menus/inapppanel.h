@@ -6,7 +6,6 @@
 // closing (CloseNotice) only puts the notice away for this visit, so it comes
 // back on the next one until it is accepted.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class inapppanel : public ish::Component {
 public:

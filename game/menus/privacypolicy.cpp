@@ -1,5 +1,6 @@
 #include "game/menus/privacypolicy.h"
 
+#include "engine/core/Registry.h"
 #include "game/menus/MenuSupport.h"
 
 ISH_REGISTER_TYPE(privacypolicy) {

@@ -2,7 +2,6 @@
 // Opens and closes the privacy-policy panel of the main menu: the scrolling
 // policy text and its close button replace the button that opens them.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class privacypolicy : public ish::Component {
 public:

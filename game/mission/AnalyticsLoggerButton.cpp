@@ -1,5 +1,6 @@
 #include "game/mission/AnalyticsLoggerButton.h"
 
+#include "engine/core/Registry.h"
 #include "game/mission/SceneAccess.h"
 #include "game/services/CustomAnalytics.h"
 

@@ -6,7 +6,6 @@
 // component starts; the click handler is added then and lives as long as the
 // component.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
 
 #include <string_view>

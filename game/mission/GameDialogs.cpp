@@ -1,8 +1,10 @@
 #include "game/mission/GameDialogs.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/store/SettingsStore.h"

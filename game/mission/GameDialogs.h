@@ -16,7 +16,6 @@
 // and the pause flag (TimeController::isGamePaused).
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 namespace ish {

@@ -1,6 +1,7 @@
 #include "game/mission/MissionFail.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/SceneAccess.h"
 

@@ -3,7 +3,6 @@
 // object) that fails the mission when one of the player's forms (tag
 // "Player") enters it. Other colliders are ignored.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class MissionFail : public ish::Component {
 public:

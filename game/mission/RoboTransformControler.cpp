@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/GlobalScripts.h"
 #include "game/mission/SceneAccess.h"

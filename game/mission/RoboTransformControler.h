@@ -21,7 +21,6 @@
 // puts "Main Camera" before "Controls"): GameDialogs sets the clock running,
 // and the briefing hold stops it.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,7 @@
 #include "game/mission/Start_game.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/SceneAccess.h"

@@ -6,7 +6,6 @@
 // controls and deactivates this object. The skip is also public, for the
 // intro's skip button.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 #include <optional>

@@ -10,7 +10,6 @@
 // The countdown stands still while the game clock is stopped (briefing hold,
 // dialogs) and while the pause flag is set.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 #include <array>

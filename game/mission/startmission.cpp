@@ -1,7 +1,9 @@
 #include "game/mission/startmission.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/SceneAccess.h"
 #include "game/mission/TimeController.h"

@@ -11,7 +11,6 @@
 // the game. A scene load does not change it.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class startmission : public ish::Component {
 public:

@@ -1,5 +1,7 @@
 #include "game/player/AnimationController.h"
 
+#include "engine/core/Registry.h"
+
 ISH_REGISTER_TYPE(AnimationController) {
     t.op("go", &AnimationController::go);
     t.op("back", &AnimationController::back);

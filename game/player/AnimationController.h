@@ -3,7 +3,6 @@
 // animation trigger of its name ("go", "back", "left", "right").
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class AnimationController : public ish::Component {
 public:

@@ -1,5 +1,6 @@
 #include "game/player/BikeflyContrloler.h"
 
+#include "engine/core/Registry.h"
 #include "game/player/FlyStep.h"
 
 bool BikeflyContrloler::bike_trans_check = false;

@@ -1,6 +1,7 @@
 #include "game/player/Bullet.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 ISH_REGISTER_TYPE(Bullet) {
     t.field("startTime", &Bullet::startTime);

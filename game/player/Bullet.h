@@ -4,7 +4,6 @@
 // duration (0.8 units per second; nothing while the game clock is stopped),
 // then it removes itself, also while the clock is stopped.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Bullet : public ish::Component {
 public:

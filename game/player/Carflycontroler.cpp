@@ -1,5 +1,6 @@
 #include "game/player/Carflycontroler.h"
 
+#include "engine/core/Registry.h"
 #include "game/player/FlyStep.h"
 
 bool Carflycontroler::car_trans_check = false;

@@ -5,7 +5,6 @@
 // own up axis (climb flag). The flags are shared by every instance of the
 // class; starting a mover clears them.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Carflycontroler : public ish::Component {
 public:

@@ -1,5 +1,6 @@
 #include "game/player/Helicoptercontroler.h"
 
+#include "engine/core/Registry.h"
 #include "game/player/FlyStep.h"
 
 bool Helicoptercontroler::heli_trans_check = false;

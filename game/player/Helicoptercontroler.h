@@ -4,7 +4,6 @@
 // axis (cruise flag) and 0.2 along its own up axis (climb flag). The flags
 // are shared by every instance of the class; starting a mover clears them.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Helicoptercontroler : public ish::Component {
 public:

@@ -1,6 +1,8 @@
 #include "game/player/JoyStickHandler.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/mission/RoboTransformControler.h"
 
 ISH_REGISTER_TYPE(JoyStickHandler) {

@@ -1,5 +1,6 @@
 #include "game/player/KeepUpright.h"
 
+#include "engine/core/Registry.h"
 #include "engine/physics/RigidBody.h"
 #include "game/mission/RoboTransformControler.h"
 

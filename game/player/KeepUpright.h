@@ -5,7 +5,6 @@
 // removes the body's spin about the horizontal axes and sets its pitch and
 // roll back to 0, keeping its heading. In flight the flight tilt owns them.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class KeepUpright : public ish::Component {
 public:

@@ -10,7 +10,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Connection.h"
 #include "kits/touch/VirtualJoystick.h"
 

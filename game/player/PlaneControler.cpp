@@ -1,5 +1,6 @@
 #include "game/player/PlaneControler.h"
 
+#include "engine/core/Registry.h"
 #include "game/player/FlyStep.h"
 
 bool PlaneControler::plane_trans_check = false;

@@ -39,8 +39,10 @@
 //     would otherwise hide the current form and show none.
 #include "game/mission/RoboTransformControler.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/RigidBody.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/GlobalScripts.h"

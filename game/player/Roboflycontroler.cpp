@@ -1,5 +1,6 @@
 #include "game/player/Roboflycontroler.h"
 
+#include "engine/core/Registry.h"
 #include "game/player/FlyStep.h"
 
 bool Roboflycontroler::car_trans_check = false;

@@ -5,7 +5,6 @@
 // are shared by every instance of the class; starting a mover clears them.
 // The robot's flags are its own, although they carry the ground vehicle's names.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Roboflycontroler : public ish::Component {
 public:

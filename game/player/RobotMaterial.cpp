@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/render/MaterialField.h"
 #include "engine/store/SettingsStore.h"
 #include "game/player/ColourSkin.h"
 

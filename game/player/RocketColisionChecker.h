@@ -24,7 +24,6 @@
 // and an impulse of (x, 20, z) with x and z each drawn from -10..10, and is
 // removed 3 seconds later.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <string_view>
 

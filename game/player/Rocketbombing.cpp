@@ -1,6 +1,8 @@
 #include "game/player/Rocketbombing.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/Physics.h"
 #include "kits/weapons/DamageBase.h"
 

@@ -1,6 +1,8 @@
 #include "game/player/SnakeMaterial.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/render/MaterialField.h"
 #include "engine/store/SettingsStore.h"
 #include "game/player/ColourSkin.h"
 

@@ -3,7 +3,6 @@
 // starts: the first time its object is active in the level, so a form first
 // shown late is dressed with the value saved by then.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/render/Material.h"
 
 #include <vector>

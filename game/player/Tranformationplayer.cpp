@@ -1,5 +1,7 @@
 #include "game/player/Tranformationplayer.h"
 
+#include "engine/core/Registry.h"
+
 ISH_REGISTER_TYPE(Tranformationplayer) {
     t.op("play_transformation", &Tranformationplayer::play_transformation);
     t.op("off_transformation", &Tranformationplayer::off_transformation);

@@ -4,7 +4,6 @@
 // and returns the model to its standing pose.
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class Tranformationplayer : public ish::Component {
 public:

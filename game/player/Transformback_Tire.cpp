@@ -1,6 +1,7 @@
 #include "game/player/Transformback_Tire.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 ISH_REGISTER_TYPE(Transformback_Tire) { t.field("bikeScript", &Transformback_Tire::bikeScript); }
 

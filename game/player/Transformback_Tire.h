@@ -4,7 +4,6 @@
 // controller's current speed) degrees; the fixed physics step, not the
 // frame time, is what the turn is scaled by.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "kits/vehicles/BikeController.h"
 
 class Transformback_Tire : public ish::Component {

@@ -1,6 +1,7 @@
 #include "game/player/WeaponController.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "game/mission/GlobalScripts.h"
 #include "game/mission/RoboTransformControler.h"
 #include "kits/weapons/WeaponLauncher.h"

@@ -17,7 +17,6 @@
 // Operations by name: "LaunchWeapon", "LaunchWeapon(int)" (selects first),
 // "SwitchWeapon" (the next one, round the list).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <vector>
 

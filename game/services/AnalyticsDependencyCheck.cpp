@@ -2,6 +2,7 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "game/services/AnalyticsService.h"
 
 #include <exception>

@@ -16,7 +16,6 @@
 // start of the next frame (or this component's frame hook, whichever comes
 // first); the handler touches no game state.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <atomic>
 #include <memory>

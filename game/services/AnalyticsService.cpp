@@ -1,6 +1,7 @@
 #include "game/services/AnalyticsService.h"
 
 #include "engine/analytics/Analytics.h"
+#include "engine/core/Registry.h"
 
 #include <stdexcept>
 

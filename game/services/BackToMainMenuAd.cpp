@@ -1,5 +1,6 @@
 #include "game/services/BackToMainMenuAd.h"
 
+#include "engine/core/Registry.h"
 #include "game/services/VantiroAds.h"
 
 ISH_REGISTER_TYPE(BackToMainMenuAd) {}

@@ -1,19 +1,13 @@
 #pragma once
 // Which large corner banner a LoadingAd or PanelAds asks for. Scene files
-// name it ("TopLeft", "TopRight", any case) or give its number (0, 1).
-#include "engine/ui/NamedEnum.h"
-
-#include <array>
+// name it ("TopLeft", "TopRight", any case) or give its number (0, 1); the
+// form is in BannerPostionField.h.
+#include "engine/core/FieldTraits.h"
 
 enum class BannerPostion { TopLeft, TopRight };
 
-inline constexpr std::array<ish::NamedValue<BannerPostion>, 2> kBannerPostionNames{{
-    {"topleft", BannerPostion::TopLeft},
-    {"topright", BannerPostion::TopRight},
-}};
-
 template <>
-struct ish::FieldTraits<BannerPostion> : ish::NamedEnumTraits<BannerPostion, kBannerPostionNames> {};
+struct ish::FieldTraits<BannerPostion>;
 
 class VantiroAds;
 

@@ -1,5 +1,7 @@
 #include "game/services/LoadingAd.h"
 
+#include "engine/core/Registry.h"
+#include "game/services/BannerPostionField.h"
 #include "game/services/VantiroAds.h"
 #include "game/services/VantiroIconAd.h"
 

@@ -6,7 +6,6 @@
 // scene loads, so the banner is also hidden when the loading screen goes
 // with its scene).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "game/services/BannerPostion.h"
 
 class LoadingAd : public ish::Component {

@@ -1,5 +1,6 @@
 #include "game/services/MiniGamesAds.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "game/services/VantiroAds.h"

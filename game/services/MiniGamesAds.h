@@ -9,7 +9,6 @@
 //          for an interstitial; 0.5 s after that puts the canvas back to -1
 //          and hides loadingPanal
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class MiniGamesAds : public ish::Component {
 public:

@@ -1,6 +1,8 @@
 #include "game/services/PanelAds.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "game/services/BannerPostionField.h"
 #include "game/services/VantiroAds.h"
 #include "game/services/VantiroIconAd.h"
 #include "game/services/VantiroNativeAd.h"

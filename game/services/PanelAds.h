@@ -6,7 +6,6 @@
 //   destroyed: the icon's disable steps; log "OnDestroy In PanelAds"
 // So the standard banner and the icon come back when the panel closes.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "game/services/BannerPostion.h"
 
 class PanelAds : public ish::Component {

@@ -2,7 +2,6 @@
 // A pop-up message: when enabled, shows pop_up_panel and writes text_to_show
 // into pop_up_text. A missing reference stops it at that point.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 #include <string>

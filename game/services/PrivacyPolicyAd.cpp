@@ -1,5 +1,6 @@
 #include "game/services/PrivacyPolicyAd.h"
 
+#include "engine/core/Registry.h"
 #include "game/services/VantiroAds.h"
 #include "game/services/VantiroIconAd.h"
 

@@ -3,7 +3,6 @@
 //   enabled:  HideBanner(); the icon's disable steps
 //   disabled: ShowSmartBanner(); the icon's enable steps
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class PrivacyPolicyAd : public ish::Component {
 public:

@@ -1,6 +1,7 @@
 #include "game/services/RewardedVideo.h"
 
 #include "engine/ads/AdService.h"
+#include "engine/core/Registry.h"
 
 int RewardedVideo::RewardNo = 0;
 

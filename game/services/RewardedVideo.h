@@ -16,7 +16,6 @@
 // When the video completes, the facade makes ExchnageCoinsButton and
 // FreeTurnButton interactable again, as the wheel asked (VantiroAds.h).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
 
 class RewardedVideo : public ish::Component {

@@ -5,7 +5,6 @@
 // scene that uses it carries one, and without it the request stops with
 // one log line (MissingReference "VantiroAds instance").
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class ShowSmartBanner : public ish::Component {
 public:

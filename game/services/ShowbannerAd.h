@@ -6,7 +6,6 @@
 // scene that uses it carries one, and without it the request stops with
 // one log line (MissingReference "VantiroAds instance").
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class ShowbannerAd : public ish::Component {
 public:

@@ -47,7 +47,6 @@
 // buttons interactable again when the scene has a RewardedVideo component
 // and the wheel asked for the video (RewardWheel.h).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <optional>
 

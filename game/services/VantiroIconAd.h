@@ -16,7 +16,6 @@
 // one, so the icon never runs two cycles at once (which would take it down
 // and up out of step).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class VantiroIconAd : public ish::Component {
 public:

@@ -5,7 +5,6 @@
 //   disabled: if a facade exists, HideNativeAd(); log "VantiroNativeAd OnDisable"
 // While a scene shows one, PanelAds asks for no large banner.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 class VantiroNativeAd : public ish::Component {
 public:

@@ -17,7 +17,6 @@
 // is leaving, further presses do nothing, so a double press cannot queue a
 // second banner or load.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 
 #include <string_view>

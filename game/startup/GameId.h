@@ -5,7 +5,6 @@
 // pictures and text behind (StartupFiles.h). The value is checked where a
 // path is made from it, not here.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <string>
 

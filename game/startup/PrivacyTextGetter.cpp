@@ -1,5 +1,6 @@
 #include "game/startup/PrivacyTextGetter.h"
 
+#include "engine/core/Registry.h"
 #include "game/startup/StartupFiles.h"
 
 ISH_REGISTER_TYPE(PrivacyTextGetter) {

@@ -4,7 +4,6 @@
 // the file cannot be used (refused prefix, missing file, damaged cipher
 // text) one line is logged and the text keeps what the scene put there.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 class PrivacyTextGetter : public ish::Component {

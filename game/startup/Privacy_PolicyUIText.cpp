@@ -1,6 +1,7 @@
 #include "game/startup/Privacy_PolicyUIText.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/store/SettingsStore.h"
 #include "game/startup/StartupFiles.h"
 

@@ -4,7 +4,6 @@
 // consent on record ("ConsentAd") into `consentText`, so the player can see
 // what was chosen on the consent screen.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 
 #include <string>

@@ -40,7 +40,6 @@
 // than kAdoptMove; a larger move by anyone else (a cut) is taken as the
 // camera's new place.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,6 +1,7 @@
 #include "kits/droids/DroidAI.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 #include <glm/gtc/constants.hpp>
 

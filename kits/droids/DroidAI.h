@@ -14,7 +14,6 @@
 // Speeds are per second of game time: with the clock stopped the droid stands
 // still (and holds its fire, since its launcher's interval stands still too).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "kits/weapons/WeaponLauncher.h"
 
 #include <string>

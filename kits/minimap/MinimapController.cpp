@@ -1,6 +1,7 @@
 #include "kits/minimap/MinimapController.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 

@@ -14,7 +14,6 @@
 //    "target_tags": ["Enemy", "tank", "tank1", "tank2", "tank3"], "dot_size": 8,
 //    "player_colour": [0.2, 0.9, 1, 1], "dot_colour": [1, 0.25, 0.2, 1], "max_dots": 64}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,8 @@
 #include "kits/touch/VirtualJoystick.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/NamedEnum.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 
@@ -8,6 +10,14 @@
 #include <cmath>
 
 namespace ish {
+
+// The names scene files write for the enumerations of this file.
+inline constexpr std::array<NamedValue<JoystickVerticalMode>, 2> kJoystickVerticalModeNames{{
+    {"forward", JoystickVerticalMode::Forward},
+    {"world_vertical", JoystickVerticalMode::WorldVertical},
+}};
+template <>
+struct FieldTraits<JoystickVerticalMode> : NamedEnumTraits<JoystickVerticalMode, kJoystickVerticalModeNames> {};
 
 ISH_REGISTER_TYPE(VirtualJoystick) {
     t.field("joystick_name", &VirtualJoystick::joystick_name);

@@ -37,8 +37,7 @@
 //    "keyboard": true, "knob": null}
 // joystick_name "" takes the object's name.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/Signal.h"
 
@@ -55,12 +54,9 @@ enum class JoystickVerticalMode {
     WorldVertical,  // up and down along the world's vertical axis
 };
 
-inline constexpr std::array<NamedValue<JoystickVerticalMode>, 2> kJoystickVerticalModeNames{{
-    {"forward", JoystickVerticalMode::Forward},
-    {"world_vertical", JoystickVerticalMode::WorldVertical},
-}};
+// Scene files write vertical modes by name (the names are listed in VirtualJoystick.cpp).
 template <>
-struct FieldTraits<JoystickVerticalMode> : NamedEnumTraits<JoystickVerticalMode, kJoystickVerticalModeNames> {};
+struct FieldTraits<JoystickVerticalMode>;
 
 // What a joystick event carries.
 struct JoystickEvent {

@@ -14,7 +14,6 @@
 //   "brake_deceleration": 30, "rolling_drag": 4, "steer_speed": 80,
 //   "full_steer_speed": 6, "grip": 8
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "kits/vehicles/DrivePanel.h"
 
 namespace ish {

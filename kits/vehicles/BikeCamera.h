@@ -9,7 +9,6 @@
 // Scene file (defaults shown):
 //   {"type": "BikeCamera", "bike": null, "distance": 6, "height": 2.2, "damping": 5, "roll_share": 0.3}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 namespace ish {
 

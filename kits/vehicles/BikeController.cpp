@@ -1,6 +1,7 @@
 #include "kits/vehicles/BikeController.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 #include <algorithm>
 #include <cmath>

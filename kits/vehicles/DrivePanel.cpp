@@ -1,6 +1,7 @@
 #include "kits/vehicles/DrivePanel.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 
 #include <algorithm>

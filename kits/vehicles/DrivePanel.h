@@ -10,7 +10,6 @@
 // pushed down brakes, pushed sideways steers. Where several drive one input
 // the strongest wins.
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Button.h"
 #include "kits/touch/VirtualJoystick.h"
 

@@ -1,6 +1,7 @@
 #include "kits/vehicles/VehicleController.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 namespace ish {
 

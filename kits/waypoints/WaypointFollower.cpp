@@ -1,6 +1,7 @@
 #include "kits/waypoints/WaypointFollower.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 #include <algorithm>
 

@@ -19,7 +19,6 @@
 // `start_point` (so walkers placed along a loop go on from where they stand). Operations by name: "Pause",
 // "Resume", "ChangeSpeed" (float), "SetPath" (the path's object).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "kits/waypoints/WaypointPath.h"
 
 #include <glm/glm.hpp>

@@ -1,5 +1,6 @@
 #include "kits/waypoints/WaypointPath.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 //   {"name": "Path A", "components": [{"type": "WaypointPath"}],
 //    "children": [{"name": "P0", "position": [0, 0, 0]}, {"name": "P1", "position": [20, 0, 0]}]}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 

@@ -1,5 +1,7 @@
 #include "kits/weapons/DamageBase.h"
 
+#include "engine/core/Registry.h"
+
 namespace ish {
 
 ISH_REGISTER_TYPE(DamageBase) {

@@ -7,7 +7,6 @@
 // Scene file (defaults shown):
 //   {"type": "DamageBase", "Effect": null, "Owner": null, "Damage": 20, "TargetTag": ["Enemy"]}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <string>
 #include <vector>

@@ -15,7 +15,6 @@
 // kinematic one) it is moved along directly. A Speed of 0 or less leaves the
 // motion to whoever launched it (the mover then only steers and times out).
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 namespace ish {
 

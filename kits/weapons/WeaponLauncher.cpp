@@ -1,8 +1,10 @@
 #include "kits/weapons/WeaponLauncher.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"

@@ -31,7 +31,6 @@
 // Operations by name: "Shoot".
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "kits/weapons/WeaponLockDisplay.h"
 
+#include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"

@@ -11,7 +11,6 @@
 // Scene file (defaults shown):
 //   {"type": "WeaponLockDisplay", "Marker": null}
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/particles/EmitterSettings.h"
+#include "engine/particles/EmitterSettingsJson.h"
 #include "engine/particles/ParticlePresets.h"
 #include "engine/particles/ParticleSystem.h"
 

@@ -4,6 +4,7 @@
 // matrix, queries, explosions, ignored pairs and bodies added at run time.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/Physics.h"
 #include "tests/support/TempDir.h"

@@ -3,6 +3,7 @@
 // listeners, sliders, images' fill amounts, texts and their rich-text markup.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"

@@ -2,6 +2,7 @@
 // and input), the knob, keys and the controller's stick, the process-wide
 // moved/released events, and the object it turns and moves.
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
