@@ -14,11 +14,11 @@
 #include "app/WindowedLoop.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/files/Printable.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSettings.h"

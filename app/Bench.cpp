@@ -4,9 +4,9 @@
 #include "app/CommandLine.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "game/enemies/Arena.h"
 #include "game/mission/GlobalScripts.h"

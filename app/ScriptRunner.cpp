@@ -4,10 +4,10 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"

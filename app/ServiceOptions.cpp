@@ -4,7 +4,7 @@
 #include "engine/ads/AdService.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <string>
 

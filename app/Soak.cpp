@@ -5,13 +5,13 @@
 #include "app/Settings.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "game/mission/GlobalScripts.h"
-#include "game/startup/GameProcess.h"
 #include "game/mission/RoboTransformControler.h"
+#include "game/startup/GameProcess.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "app/WindowedLoop.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 
 #include <fmt/format.h>

@@ -5,7 +5,7 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/EventQueue.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <benchmark/benchmark.h>
 

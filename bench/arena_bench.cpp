@@ -1,7 +1,7 @@
 // Per-frame cost of the enemies' game logic: "arena N" (game/enemies/Arena.h)
 // for N enemies over 1,200 frames, reported as frames per second and
 // microseconds per frame, with the run's check values as counters.
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/enemies/Arena.h"
 
 #include <benchmark/benchmark.h>

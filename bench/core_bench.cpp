@@ -1,11 +1,11 @@
 // Costs of the engine core's hot paths: frame hooks, delayed calls, routines,
 // spawning templates and loading scene files.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
+#include "engine/log/Log.h"
 
 #include <benchmark/benchmark.h>
 

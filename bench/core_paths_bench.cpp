@@ -4,8 +4,9 @@
 // from the moment it is made to the moment it runs. Each reports seconds per
 // operation ("s_per_op"; 7n = 7 ns).
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Scheduler.h"
+#include "engine/log/Log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // routines, and UI (app/Bench.h), and the peak resident memory. Budget: a
 // gameplay frame under 1 ms for logic and physics, peak memory under 200 MB.
 #include "app/Bench.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <benchmark/benchmark.h>
 

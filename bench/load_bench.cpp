@@ -3,7 +3,7 @@
 // The whole-process figure (process start to the first menu frame, budget
 // 300 ms) is `ironshift --bench load`, since it must include the start.
 #include "app/Bench.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // draw calls (3D and UI) and what culling left. Run with
 // SDL_VIDEODRIVER=offscreen (no display needed; Mesa's software rasteriser).
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/log/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

@@ -10,7 +10,7 @@
 // Prints one line per level with --verbose, the session's summary at the end,
 // and exits 1 when the budget is broken.
 #include "app/Soak.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

@@ -1,10 +1,10 @@
 #include "engine/ads/AdService.h"
 
 #include "engine/ads/HouseAds.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/files/JsonFile.h"
 #include "engine/files/ReplaceFile.h"
+#include "engine/log/Log.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

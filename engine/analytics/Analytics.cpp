@@ -2,9 +2,9 @@
 
 #include "engine/analytics/JsonLinesSink.h"
 #include "engine/analytics/ServiceSettings.h"
-#include "engine/platform/Threads.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Threads.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 #include "engine/animation/AnimationError.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClipField.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/log/Log.h"
 
 namespace ish {
 

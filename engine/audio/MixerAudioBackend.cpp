@@ -1,6 +1,6 @@
 #include "engine/audio/MixerAudioBackend.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/files/Printable.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 

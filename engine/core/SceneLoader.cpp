@@ -1,10 +1,10 @@
 #include "engine/core/SceneLoader.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/files/JsonFile.h"
 #include "engine/files/Printable.h"
+#include "engine/log/Log.h"
 
 #include <unordered_map>
 #include <unordered_set>

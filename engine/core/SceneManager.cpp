@@ -1,10 +1,10 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/files/AssetName.h"
 #include "engine/files/Printable.h"
+#include "engine/log/Log.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/input/Input.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 
 #include <algorithm>
 #include <cmath>

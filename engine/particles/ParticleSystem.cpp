@@ -1,8 +1,8 @@
 #include "engine/particles/ParticleSystem.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/particles/EmitterSettingsJson.h"
 #include "engine/particles/ParticlePresets.h"
 

@@ -1,7 +1,7 @@
 #include "engine/platform/Platform.h"
 
-#include "engine/core/Log.h"
 #include "engine/files/Printable.h"
+#include "engine/log/Log.h"
 #include "engine/platform/ShowWebPage.h"
 
 #include <pwd.h>

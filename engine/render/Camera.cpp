@@ -1,9 +1,9 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,7 +1,7 @@
 #include "engine/render/FontLibrary.h"
 
-#include "engine/core/Log.h"
 #include "engine/files/Printable.h"
+#include "engine/log/Log.h"
 #include "engine/platform/FontMatch.h"
 
 #include <SDL2/SDL_ttf.h>

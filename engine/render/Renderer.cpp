@@ -1,8 +1,8 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FontLibrary.h"

@@ -1,7 +1,7 @@
 #include "engine/render/TextureLibrary.h"
 
-#include "engine/core/Log.h"
 #include "engine/files/Printable.h"
+#include "engine/log/Log.h"
 #include "engine/render/PictureMakers.h"
 
 namespace ish {

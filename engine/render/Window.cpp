@@ -1,6 +1,6 @@
 #include "engine/render/Window.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

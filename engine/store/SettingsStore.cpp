@@ -1,6 +1,6 @@
 #include "engine/store/SettingsStore.h"
 
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <sqlite3.h>
 

@@ -1,9 +1,9 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/log/Log.h"
 #include "engine/ui/ClickBindingField.h"
 
 #include <string>

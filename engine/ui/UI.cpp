@@ -1,9 +1,9 @@
 #include "engine/ui/UI.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/ui/SafeArea.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "game/enemies/EnemyShoot2.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 
 ISH_REGISTER_TYPE(EnemyShoot2) {
     t.base<EnemyShootBase>();

@@ -1,8 +1,8 @@
 #include "game/enemies/ShooterHealth.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemyShoot1.h"
 #include "game/enemies/EnemyShoot2.h"

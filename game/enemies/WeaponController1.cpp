@@ -1,9 +1,9 @@
 #include "game/enemies/WeaponController1.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scheduler.h"
+#include "engine/log/Log.h"
 #include "game/enemies/Distance.h"
 #include "kits/weapons/WeaponLauncher.h"
 

@@ -1,8 +1,8 @@
 #include "game/extras/HorseSelection.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 
 ISH_REGISTER_TYPE(HorseSelection) {

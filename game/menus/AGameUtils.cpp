@@ -1,8 +1,8 @@
 #include "game/menus/AGameUtils.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 
 std::string AGameUtils::link(std::string_view key) {

@@ -2,9 +2,9 @@
 
 #include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/menus/LoadingBar.h"
 #include "game/menus/MenuSupport.h"

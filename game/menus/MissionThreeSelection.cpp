@@ -2,10 +2,10 @@
 
 #include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/menus/MenuSupport.h"
 #include "game/mission/GlobalScripts.h"

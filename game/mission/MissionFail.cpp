@@ -1,7 +1,7 @@
 #include "game/mission/MissionFail.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/SceneAccess.h"
 

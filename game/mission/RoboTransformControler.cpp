@@ -1,8 +1,8 @@
 #include "game/mission/RoboTransformControler.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/GlobalScripts.h"
 #include "game/mission/SceneAccess.h"

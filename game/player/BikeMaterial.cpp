@@ -1,8 +1,8 @@
 #include "game/player/BikeMaterial.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/render/MaterialField.h"
 #include "engine/store/SettingsStore.h"
 #include "game/player/ColourSkin.h"

@@ -41,8 +41,8 @@
 
 #include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/GlobalScripts.h"

@@ -1,8 +1,8 @@
 #include "game/services/AnalyticsDependencyCheck.h"
 
 #include "engine/analytics/Analytics.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "game/services/AnalyticsService.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "game/services/CustomAnalytics.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/services/AnalyticsService.h"
 

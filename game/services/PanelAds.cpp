@@ -1,7 +1,7 @@
 #include "game/services/PanelAds.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "game/services/BannerPostionField.h"
 #include "game/services/VantiroAds.h"
 #include "game/services/VantiroIconAd.h"

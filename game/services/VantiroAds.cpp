@@ -2,8 +2,8 @@
 
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"

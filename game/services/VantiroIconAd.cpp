@@ -1,8 +1,8 @@
 #include "game/services/VantiroIconAd.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "game/services/VantiroAds.h"
 
 ISH_REGISTER_TYPE(VantiroIconAd) { t.op("RefreshCycle", &VantiroIconAd::RefreshCycle); }

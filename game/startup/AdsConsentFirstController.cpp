@@ -1,9 +1,9 @@
 #include "game/startup/AdsConsentFirstController.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/services/VantiroAds.h"

@@ -1,7 +1,7 @@
 #include "game/startup/StartupFiles.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/files/AssetName.h"

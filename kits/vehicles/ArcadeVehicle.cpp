@@ -1,8 +1,8 @@
 #include "kits/vehicles/ArcadeVehicle.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "app/App.h"
 #include "app/Soak.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 
 #include <gtest/gtest.h>
 

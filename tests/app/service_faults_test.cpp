@@ -14,13 +14,13 @@
 // And the collector's secrets: a key in the collector's address and the
 // key of the services file reach the collector, and neither is written to
 // the log, the report or any file of the data folder but the services file.
+#include "../game/services/AdsWorld.h"
 #include "app/App.h"
 #include "app/Soak.h"
-#include "../game/services/AdsWorld.h"
 #include "engine/ads/AdService.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "tests/support/FailingAdProvider.h"
 #include "tests/support/FreePort.h"

@@ -5,7 +5,7 @@
 #include "engine/analytics/EventQueue.h"
 #include "engine/analytics/JsonLinesSink.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/analytics/CollectorAddress.h"
 #include "engine/analytics/JsonLinesSink.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/BlendTree.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/log/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // delayed calls and routines on the game clock, handles, missing references,
 // spawning, scene loading and scene file errors.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
+#include "engine/log/Log.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,9 @@
 // that keep their order while many tagged objects come and go, and a frame
 // that spawns nothing allocating nothing.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Scheduler.h"
+#include "engine/log/Log.h"
 
 #include <gtest/gtest.h>
 

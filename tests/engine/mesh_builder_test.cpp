@@ -4,6 +4,7 @@
 // meshes registered by name load from scene files like primitives; a
 // renderer can draw with another renderer's materials.
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshMakers.h"

@@ -2,8 +2,8 @@
 // local space, stopping, the look over a particle's life, presets, scene-file
 // settings and their mistakes, and what the renderer is given.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/log/Log.h"
 #include "engine/particles/EmitterSettings.h"
 #include "engine/particles/EmitterSettingsJson.h"
 #include "engine/particles/ParticlePresets.h"

@@ -3,9 +3,9 @@
 // reaching every component, handlers that destroy things, the collision
 // matrix, queries, explosions, ignored pairs and bodies added at run time.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 // The platform layer: where the user's data goes, which web addresses may be
 // opened, and how they are opened (logged only when headless; otherwise
 // xdg-open started directly, with the address as its one argument).
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/platform/FloatChars.h"
 #include "engine/platform/Platform.h"
 #include "tests/support/TempDir.h"

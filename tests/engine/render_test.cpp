@@ -4,10 +4,10 @@
 // window sizes, read back as pixels; the window's events feeding the input
 // state; screenshots; headless runs that draw nothing.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Bitmap.h"

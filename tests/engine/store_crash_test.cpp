@@ -3,7 +3,7 @@
 // rule does) and reports each write that returned; it is killed with SIGKILL
 // at a random moment, the file is checked and reopened, and every reported
 // write must be there. Runs the kill 200 times on one file.
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 // The saved settings store on real SQLite files in a temporary folder:
 // persistence, typed and absent values, keys bound as data, damaged files set
 // aside, and writes that fail (read-only folder, full disk) kept and retried.
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "tests/support/TempDir.h"
 

@@ -2,11 +2,11 @@
 // hit-testing in draw order, button clicks from scene bindings and code
 // listeners, sliders, images' fill amounts, texts and their rich-text markup.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/SafeArea.h"

@@ -6,9 +6,9 @@
 // exception) is a finding.
 #include "FuzzSupport.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/files/JsonFile.h"
+#include "engine/log/Log.h"
 
 #include <nlohmann/json.hpp>
 

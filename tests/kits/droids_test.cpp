@@ -1,7 +1,7 @@
 // The droid kit: finds the player, closes in to its distance, backs off when
 // crowded, and fires its launcher only at a target in range and in front.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "kits/droids/DroidAI.h"
 #include "kits/weapons/ProjectileMover.h"
 #include "kits/weapons/WeaponLauncher.h"

@@ -1,6 +1,6 @@
 // The waypoint kit: paths from child objects and the follower that walks them.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "kits/waypoints/WaypointFollower.h"
 #include "kits/waypoints/WaypointPath.h"
 

@@ -2,8 +2,8 @@
 // after-shot hook, its target lock and homing, the lock's HUD marker, and the
 // projectile mover.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"

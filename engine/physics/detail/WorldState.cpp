@@ -1,8 +1,8 @@
 #include "engine/physics/detail/WorldState.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MergedCollider.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -1,6 +1,6 @@
 // The arena workload gives its known check values: every enemy simulated by
 // the real components reproduces them exactly.
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/enemies/Arena.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // rules need of them: counted targets their tag, hit points and a collider;
 // wrecks parts that shots pass over; projectiles a damage and a body.
 #include "engine/core/Engine.h"
-#include "engine/particles/ParticleSystem.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/log/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Image.h"
 #include "game/enemies/Damage.h"
 #include "game/enemies/DamageManager.h"
-#include "engine/ui/Image.h"
 #include "game/enemies/EnemyShoot1.h"
 #include "game/enemies/GenerateEnemy.h"
 #include "game/enemies/ShooterHealth.h"

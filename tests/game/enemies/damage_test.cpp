@@ -4,7 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/Damage.h"

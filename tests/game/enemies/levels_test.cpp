@@ -6,8 +6,8 @@
 // must open the success dialog before the level's time runs out. The robot is
 // parked out of the fight so that the enemies' fire cannot end the run first.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"

@@ -2,8 +2,8 @@
 // that queues its shots while a target is in range.
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/log/Log.h"
 #include "game/enemies/EnemyShoot1.h"
 #include "game/enemies/EnemyShoot2.h"
 #include "game/enemies/EnemyShoot3.h"

@@ -1,7 +1,7 @@
 // Enemy spawning: the generator's wiring of targets, paths and guns, and the
 // timed spawner's cap, timing, placement and sizes.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/enemies/EnemyShoot2.h"
 #include "game/enemies/GenerateEnemy.h"

@@ -1,6 +1,6 @@
 // The animal selection screen and its level screen: their saved keys.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/extras/HorseSelection.h"
 

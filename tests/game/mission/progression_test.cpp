@@ -1,6 +1,6 @@
 // The progression rule of a win: which saved counts a win at level index k
 // raises, from which starting values, with its two literal stores at 8 and 9.
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/mission/GameDialogs.h"
 #include "tests/support/TempDir.h"

@@ -5,7 +5,7 @@
 #include "engine/ads/AdService.h"
 #include "engine/ads/HouseAds.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/services/VantiroAds.h"
 #include "game/startup/GameProcess.h"
 

@@ -3,7 +3,7 @@
 // file of the default sink and the start-up check.
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/services/AnalyticsDependencyCheck.h"
 #include "game/services/AnalyticsService.h"

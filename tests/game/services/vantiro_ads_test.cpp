@@ -1,6 +1,6 @@
 // The advert facade's singleton rules and the banner it keeps up.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "game/services/VantiroAds.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The string cipher of the start-up texts, the "GameId" prefix rules, and the
 // privacy text as the game ships it.
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/files/Printable.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "game/startup/GameId.h"

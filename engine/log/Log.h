@@ -1,7 +1,9 @@
 #pragma once
 // Diagnostic log. Every line goes through spdlog to stderr (or the --log file)
 // and into the in-process history that reports, scripts and tests read:
-// the game's log texts are part of its behaviour.
+// the game's log texts are part of its behaviour. It sits below every other
+// module (it needs nothing of the engine), so the store and the platform log
+// without reaching up into the core.
 #include <fmt/format.h>
 
 #include <cstddef>
