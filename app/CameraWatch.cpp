@@ -1,9 +1,10 @@
 #include "app/CameraWatch.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 #include "kits/camera/FollowCamera.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "game/mission/GlobalScripts.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 #include "game/startup/GameProcess.h"
 
 #include <fmt/format.h>

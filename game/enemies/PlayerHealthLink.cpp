@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "game/enemies/DamageManager.h"
 #include "game/enemies/PlayerHealth.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/physics/RigidBody.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 
 ISH_REGISTER_TYPE(KeepUpright) {}
 

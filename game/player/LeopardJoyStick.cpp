@@ -3,7 +3,7 @@
 #include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 
 ISH_REGISTER_TYPE(LeopardJoyStick) {
     t.field("charac", &LeopardJoyStick::charac);

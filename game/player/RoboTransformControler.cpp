@@ -1,6 +1,8 @@
-// The form half of RoboTransformControler (the class and its level half are
-// in game/mission/RoboTransformControler.{h,cpp}): which form the player
-// drives, the timed transformations between forms, and flight.
+// The form half of RoboTransformControler (the class is described in
+// RoboTransformControler.h, its level half is in
+// RoboTransformControlerLevel.cpp) and the type's registration: which form
+// the player drives, the timed transformations between forms, flight and the
+// fire buttons.
 //
 // Forms are scene objects recognised by name, one per slot of `players`:
 //   0 "robot"; 1 the ground form "car", "truck" or "leopard"; 2 "bike";
@@ -30,6 +32,13 @@
 // (onflymode(false)) restores gravity, the form's ground controls and camera.
 // Every transformation lands first.
 //
+// Fire. The rocket button (onfire) fires the rocket launcher (Rocketbombing)
+// on the current form's direct child "rocketnozzle", plays the robot's
+// "fireplay" trigger when the current form is the robot, and schedules the
+// completion check (updatecarhittext) in 6 s of game time; every press
+// schedules its own. The weapon launchers' after-shot hook
+// (onfirewithweaponsystem) only schedules the completion check in 6 s.
+//
 // Decisions where the game's design leaves things open, written down here:
 //   - Landing a ground vehicle form switches its vehicle controller back on
 //     (take-off switched it off), so the form drives again after landing.
@@ -37,8 +46,9 @@
 //     flight tilt would otherwise leave it standing askew on the ground.
 //   - A request for a name that is not a form is refused with a log line; it
 //     would otherwise hide the current form and show none.
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -51,6 +61,7 @@
 #include "game/player/Carflycontroler.h"
 #include "game/player/Helicoptercontroler.h"
 #include "game/player/PlaneControler.h"
+#include "game/player/Rocketbombing.h"
 #include "game/player/Roboflycontroler.h"
 #include "game/player/Tranformationplayer.h"
 #include "kits/camera/FollowCamera.h"
@@ -60,6 +71,60 @@
 #include "kits/vehicles/VehicleController.h"
 
 #include <string_view>
+
+ISH_REGISTER_TYPE(RoboTransformControler) {
+    t.field("missionStatement", &RoboTransformControler::missionStatement);
+    t.field("players", &RoboTransformControler::players);
+    t.field("flyuibtns", &RoboTransformControler::flyuibtns);
+    t.field("p_joystick", &RoboTransformControler::p_joystick);
+    t.field("Levels", &RoboTransformControler::Levels);
+    t.field("Playerpos", &RoboTransformControler::Playerpos);
+    t.field("targets", &RoboTransformControler::targets);
+    t.field("statement", &RoboTransformControler::statement);
+    t.field("completed", &RoboTransformControler::completed);
+    t.field("TotalCarstext", &RoboTransformControler::TotalCarstext);
+    t.field("leveltext", &RoboTransformControler::leveltext);
+    t.field("totalstatementtext", &RoboTransformControler::totalstatementtext);
+    t.field("groupFirstLevel", &RoboTransformControler::groupFirstLevel);
+    t.field("groupTargetCounts", &RoboTransformControler::groupTargetCounts);
+    t.field("groupLevels", &RoboTransformControler::groupLevels);
+    t.field("groupPlayerpos", &RoboTransformControler::groupPlayerpos);
+    t.field("playercanvas", &RoboTransformControler::playercanvas);
+    t.field("lockText", &RoboTransformControler::lockText);
+    t.field("Snakebtn", &RoboTransformControler::Snakebtn);
+    t.field("Carbtn", &RoboTransformControler::Carbtn);
+    t.field("Animrobot", &RoboTransformControler::Animrobot);
+    t.field("Mapplayer", &RoboTransformControler::Mapplayer);
+    t.field("UnlockHeliplane_text", &RoboTransformControler::UnlockHeliplane_text);
+    t.field("playercams", &RoboTransformControler::playercams);
+    t.field("transformeffects", &RoboTransformControler::transformeffects);
+    t.field("camCobra", &RoboTransformControler::camCobra);
+    t.field("audio", &RoboTransformControler::audio);
+    t.field("transformsound", &RoboTransformControler::transformsound);
+    t.op("levelselection", &RoboTransformControler::levelselection);
+    t.op("settext", &RoboTransformControler::settext);
+    t.op("updatecarhittext", &RoboTransformControler::updatecarhittext);
+    t.op("MissionStatement", &RoboTransformControler::MissionStatement);
+    t.op("Show1", &RoboTransformControler::Show1);
+    t.op("Show2", &RoboTransformControler::Show2);
+    t.op("offplayerrcccanvas", &RoboTransformControler::offplayerrcccanvas);
+    t.op("locktext", &RoboTransformControler::locktext);
+    t.op("ShowText1", &RoboTransformControler::ShowText1);
+    t.op("TextSnake", &RoboTransformControler::TextSnake);
+    t.op("start_transformationto_Obj", &RoboTransformControler::start_transformationto_Obj);
+    t.op("transform_robotoobj", &RoboTransformControler::transform_robotoobj);
+    t.op("transform_objto_obj", &RoboTransformControler::transform_objto_obj);
+    t.op("starttransformation", &RoboTransformControler::starttransformation);
+    t.op("starttransformation2", &RoboTransformControler::starttransformation2);
+    t.op("playtransformsound", &RoboTransformControler::playtransformsound);
+    t.op("off_heliplanetext", &RoboTransformControler::off_heliplanetext);
+    t.op("onflymode", &RoboTransformControler::onflymode);
+    t.op("off_playeruptranslate", &RoboTransformControler::off_playeruptranslate);
+    t.op("off_playertranslate", &RoboTransformControler::off_playertranslate);
+    t.op("off_alltranslate", &RoboTransformControler::off_alltranslate);
+    t.op("onfire", &RoboTransformControler::onfire);
+    t.op("onfirewithweaponsystem", &RoboTransformControler::onfirewithweaponsystem);
+}
 
 namespace {
 
@@ -115,6 +180,9 @@ constexpr float kPitchPerStick = -30.0f, kRollPerStick = -45.0f;
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
+// From a shot to its completion check, seconds of game time.
+constexpr double kCheckDelay = 6.0;
+
 GameDialogs& dialogs() { return mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs"); }
 
 ish::FollowCamera& follow_camera() { return mission::on_tagged<ish::FollowCamera>("MainCamera", "FollowCamera"); }
@@ -149,35 +217,6 @@ void clear_cruise(Form f) {
         case Form::None: break;
     }
 }
-
-void describe_form_half(ish::TypeBuilder<RoboTransformControler>& t) {
-    using R = RoboTransformControler;
-    t.field("Animrobot", &R::Animrobot);
-    t.field("Mapplayer", &R::Mapplayer);
-    t.field("UnlockHeliplane_text", &R::UnlockHeliplane_text);
-    t.field("playercams", &R::playercams);
-    t.field("transformeffects", &R::transformeffects);
-    t.field("camCobra", &R::camCobra);
-    t.field("audio", &R::audio);
-    t.field("transformsound", &R::transformsound);
-    t.op("start_transformationto_Obj", &R::start_transformationto_Obj);
-    t.op("transform_robotoobj", &R::transform_robotoobj);
-    t.op("transform_objto_obj", &R::transform_objto_obj);
-    t.op("starttransformation", &R::starttransformation);
-    t.op("starttransformation2", &R::starttransformation2);
-    t.op("playtransformsound", &R::playtransformsound);
-    t.op("off_heliplanetext", &R::off_heliplanetext);
-    t.op("onflymode", &R::onflymode);
-    t.op("off_playeruptranslate", &R::off_playeruptranslate);
-    t.op("off_playertranslate", &R::off_playertranslate);
-    t.op("off_alltranslate", &R::off_alltranslate);
-}
-
-// The form half joins the type the level half registered (one component type).
-[[maybe_unused]] const bool form_half_registered = [] {
-    RoboTransformControler::form_frame_step = [](RoboTransformControler& c) { c.flight_tilt(); };
-    return ish::Registry::instance().add<RoboTransformControler>("RoboTransformControler", &describe_form_half);
-}();
 
 ish::VirtualJoystick& stick_of(const Ref<SceneObject>& p_joystick) {
     SceneObject& o = p_joystick.require("p_joystick");
@@ -522,3 +561,27 @@ void RoboTransformControler::flight_tilt() {
     const float yaw = t.local_euler_angles().y;
     t.set_local_euler_angles(glm::vec3(stick.y * kPitchPerStick, yaw, stick.x * kRollPerStick));
 }
+
+// ---- Fire -----------------------------------------------------------------------------
+
+void RoboTransformControler::onfire() {
+    SceneObject& form = current_obj.require("current_obj");
+    ish::Transform* nozzle = nullptr;
+    for (ish::Transform* c : form.transform().children()) {
+        if (c->object().name == "rocketnozzle") {
+            nozzle = c;
+            break;
+        }
+    }
+    if (nozzle == nullptr) throw ish::MissingReference("rocketnozzle under \"" + form.name + "\"");
+    auto* launcher = nozzle->object().get_component<Rocketbombing>();
+    if (launcher == nullptr) throw ish::MissingReference("Rocketbombing on \"" + form.name + "/rocketnozzle\"");
+    launcher->onfirerocket();
+    if (form.name == "robot") {
+        // The robot's state machine sits on the form or on its model below it.
+        if (auto* anim = form.get_component_in_children<ish::Animator>()) anim->set_trigger("fireplay");
+    }
+    invoke("updatecarhittext", kCheckDelay);
+}
+
+void RoboTransformControler::onfirewithweaponsystem() { invoke("updatecarhittext", kCheckDelay); }

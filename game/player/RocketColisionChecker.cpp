@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 
 #include <array>
 

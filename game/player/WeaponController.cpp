@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "game/mission/GlobalScripts.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 #include "kits/weapons/WeaponLauncher.h"
 
 ISH_REGISTER_TYPE(WeaponController) {

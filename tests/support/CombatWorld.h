@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "game/mission/GlobalScripts.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 #include "game/player/RocketColisionChecker.h"
 
 #include <cstdint>

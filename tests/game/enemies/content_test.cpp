@@ -12,7 +12,7 @@
 #include "game/enemies/EnemyShoot1.h"
 #include "game/enemies/GenerateEnemy.h"
 #include "game/enemies/ShooterHealth.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 #include "game/player/RocketColisionChecker.h"
 #include "kits/weapons/ProjectileMover.h"
 

@@ -13,7 +13,7 @@
 #include "game/enemies/EnemyShoot2.h"
 #include "game/enemies/PlayerHealth.h"
 #include "game/enemies/ShooterHealth.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 #include "game/player/RocketColisionChecker.h"
 #include "kits/weapons/ProjectileMover.h"
 #include "tests/support/CombatWorld.h"

@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/enemies/DamageManager.h"
 #include "game/mission/GlobalScripts.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 #include "kits/waypoints/WaypointFollower.h"
 #include "kits/weapons/DamageBase.h"
 #include "tests/support/CombatWorld.h"

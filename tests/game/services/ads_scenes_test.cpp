@@ -15,9 +15,9 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "game/mission/GlobalScripts.h"
-#include "game/mission/RoboTransformControler.h"
 #include "game/mission/TimeController.h"
 #include "game/mission/startmission.h"
+#include "game/player/RoboTransformControler.h"
 #include "game/services/RewardedVideo.h"
 #include "game/services/VantiroAds.h"
 

@@ -1,21 +1,22 @@
 #pragma once
 // The controller of a gameplay scene, on the object named "Controls" (tag
-// "controls"). One per gameplay scene.
+// "controls"). One per gameplay scene. One class in two files:
 //
-// Level half (this file's main work): when the scene starts it reads the level
-// index (GlobalScripts::CurrLevelIndex) and sets the level up — that level's
-// content, target group and start marker, the target count, the briefing and
-// the captions — then holds the game clock at 0 for a 5-second real-time
-// briefing. During play it keeps the target counter from passing the target
-// count and, when a completion check runs (scheduled 6 s of game time after
-// each shot), opens the success dialog once the count is reached and writes
-// the completion message.
+// Level half (RoboTransformControlerLevel.cpp): when the scene starts it
+// reads the level index (GlobalScripts::CurrLevelIndex) and sets the level up
+// — that level's content, target group and start marker, the target count,
+// the briefing and the captions — then holds the game clock at 0 for a
+// 5-second real-time briefing. During play it keeps the target counter from
+// passing the target count and, when a completion check runs (scheduled 6 s
+// of game time after each shot), opens the success dialog once the count is
+// reached and writes the completion message. It also shows the form-lock
+// covers (`Show1`, `Show2`) and their hints (`locktext`, `ShowText1`,
+// `TextSnake`) and hides the ground vehicle's control panel
+// (`offplayerrcccanvas`).
 //
-// Form half: the forms and the transformations between them belong to the
-// player code, which extends this class. What the level half calls of it is
-// here: the form-lock covers (`Show1`, `Show2`), hiding the ground vehicle's
-// control panel (`offplayerrcccanvas`), the lock hints (`locktext`,
-// `ShowText1`, `TextSnake`) and the current form (`getcurrent_objplayer`).
+// Form half (RoboTransformControler.cpp, which also registers the type):
+// which form the player drives, the timed transformations between forms,
+// flight, and the fire buttons; that file describes them in full.
 //
 // The start must run after GameDialogs' start in the same frame (the scene
 // puts "Main Camera" before "Controls"): GameDialogs sets the clock running,
@@ -58,7 +59,7 @@ public:
     std::vector<ish::Ref<ish::SceneObject>> groupLevels;
     std::vector<ish::Ref<ish::SceneObject>> groupPlayerpos;
 
-    // ---- Form half: the fields the level half reaches ------------------------
+    // ---- Fields the level half shares with the form half ----------------------
     std::vector<ish::Ref<ish::SceneObject>> playercanvas;  // vehicle panels: [0] ground form, [1] bike
     ish::Ref<ish::Text> lockText;                          // lock hint of the form-lock covers
     ish::Ref<ish::SceneObject> Snakebtn;                   // cover over the ground-form button
@@ -86,7 +87,7 @@ public:
     // and asks for the gameplay banner.
     ish::Routine MissionStatement();
 
-    // ---- Form half: the operations the level half calls ------------------------
+    // ---- Level half: form-lock covers and hints -----------------------------------
     // Shows the ground-form cover `Snakebtn` at level index 0.
     void Show1();
     // Shows the bike cover `Carbtn` at level indices up to 1.
@@ -106,9 +107,8 @@ public:
     // The level's target count (0 until the set-up gives one).
     [[nodiscard]] int target_count() const { return totalcarhit; }
 
-    // ---- Form half: forms, transformations, flight --------------------------------
-    // Defined and registered by the player code (game/player/RoboTransformControler.cpp),
-    // which says what each one does.
+    // ---- Form half: forms, transformations, flight, fire --------------------------
+    // RoboTransformControler.cpp says what each one does.
     ish::Ref<ish::SceneObject> Animrobot;                      // transformation model (Tranformationplayer)
     ish::Ref<ish::SceneObject> Mapplayer;                      // carries the minimap controller
     ish::Ref<ish::SceneObject> UnlockHeliplane_text;           // shown when an air form is asked for too early
@@ -129,17 +129,18 @@ public:
     void off_playeruptranslate();
     void off_playertranslate();
     void off_alltranslate();
-    // The flight tilt of the current form by the joystick's stick.
+    // The flight tilt of the current form by the joystick's stick (none while
+    // on the ground or when there is no current form).
     void flight_tilt();
+    // The rocket button: fires the current form's rocket launcher.
+    void onfire();
+    // The weapon launchers' after-shot hook: schedules the completion check.
+    void onfirewithweaponsystem();
     // The main joystick moves the current form.
     [[nodiscard]] ish::Ref<ish::SceneObject> joystick_target() const override { return current_obj; }
-    // The form half's part of the frame step, run first in update(); the
-    // player code installs it (a build without that code has none).
-    static inline void (*form_frame_step)(RoboTransformControler&) = nullptr;
 
     void start() override;
-    // The flight tilt of the current form (player code) comes first in this
-    // step; then the counter clamp.
+    // The flight tilt of the current form, then the counter clamp.
     void update() override;
 
 protected:

@@ -1,7 +1,10 @@
-#include "game/mission/RoboTransformControler.h"
+// The level half of RoboTransformControler (the class is described in
+// RoboTransformControler.h; the form half and the registration are in
+// RoboTransformControler.cpp): the level set-up, the briefing hold, the
+// target counter and its completion check, and the form-lock covers.
+#include "game/player/RoboTransformControler.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Registry.h"
 #include "engine/log/Log.h"
 #include "game/mission/GameDialogs.h"
 #include "game/mission/GlobalScripts.h"
@@ -16,39 +19,6 @@
 
 bool RoboTransformControler::flymode = false;
 int RoboTransformControler::carshitcount = 0;
-
-ISH_REGISTER_TYPE(RoboTransformControler) {
-    t.field("missionStatement", &RoboTransformControler::missionStatement);
-    t.field("players", &RoboTransformControler::players);
-    t.field("flyuibtns", &RoboTransformControler::flyuibtns);
-    t.field("p_joystick", &RoboTransformControler::p_joystick);
-    t.field("Levels", &RoboTransformControler::Levels);
-    t.field("Playerpos", &RoboTransformControler::Playerpos);
-    t.field("targets", &RoboTransformControler::targets);
-    t.field("statement", &RoboTransformControler::statement);
-    t.field("completed", &RoboTransformControler::completed);
-    t.field("TotalCarstext", &RoboTransformControler::TotalCarstext);
-    t.field("leveltext", &RoboTransformControler::leveltext);
-    t.field("totalstatementtext", &RoboTransformControler::totalstatementtext);
-    t.field("groupFirstLevel", &RoboTransformControler::groupFirstLevel);
-    t.field("groupTargetCounts", &RoboTransformControler::groupTargetCounts);
-    t.field("groupLevels", &RoboTransformControler::groupLevels);
-    t.field("groupPlayerpos", &RoboTransformControler::groupPlayerpos);
-    t.field("playercanvas", &RoboTransformControler::playercanvas);
-    t.field("lockText", &RoboTransformControler::lockText);
-    t.field("Snakebtn", &RoboTransformControler::Snakebtn);
-    t.field("Carbtn", &RoboTransformControler::Carbtn);
-    t.op("levelselection", &RoboTransformControler::levelselection);
-    t.op("settext", &RoboTransformControler::settext);
-    t.op("updatecarhittext", &RoboTransformControler::updatecarhittext);
-    t.op("MissionStatement", &RoboTransformControler::MissionStatement);
-    t.op("Show1", &RoboTransformControler::Show1);
-    t.op("Show2", &RoboTransformControler::Show2);
-    t.op("offplayerrcccanvas", &RoboTransformControler::offplayerrcccanvas);
-    t.op("locktext", &RoboTransformControler::locktext);
-    t.op("ShowText1", &RoboTransformControler::ShowText1);
-    t.op("TextSnake", &RoboTransformControler::TextSnake);
-}
 
 namespace {
 
@@ -107,7 +77,7 @@ void RoboTransformControler::start() {
 }
 
 void RoboTransformControler::update() {
-    if (form_frame_step != nullptr) form_frame_step(*this);
+    flight_tilt();
     if (carshitcount >= totalcarhit) carshitcount = totalcarhit;
 }
 
@@ -193,7 +163,7 @@ ish::Routine RoboTransformControler::MissionStatement() {
     }
 }
 
-// ---- Form half ------------------------------------------------------------------
+// ---- Form-lock covers and hints ---------------------------------------------------
 
 void RoboTransformControler::Show1() {
     if (GlobalScripts::CurrLevelIndex == 0) mission::set_shown(Snakebtn, "Snakebtn", true);
