@@ -555,9 +555,11 @@ void RoboTransformControler::off_alltranslate() {
 }
 
 void RoboTransformControler::flight_tilt() {
-    if (!flymode) return;
+    // A form that died in flight leaves no current form until the level restarts.
+    SceneObject* form = current_obj.get();
+    if (!flymode || form == nullptr) return;
     const glm::vec2 stick = stick_of(p_joystick).axes();
-    ish::Transform& t = current_obj.require("current_obj").transform();
+    ish::Transform& t = form->transform();
     const float yaw = t.local_euler_angles().y;
     t.set_local_euler_angles(glm::vec3(stick.y * kPitchPerStick, yaw, stick.x * kRollPerStick));
 }

@@ -345,4 +345,23 @@ TEST_F(FlightTest, TheStickTiltsTheFlyingFormKeepingItsHeading) {
     frame();
 }
 
+// A form destroyed in flight leaves no current form: the frame step skips the
+// tilt (no error line each frame) and still clamps the target counter.
+TEST_F(FlightTest, AFormDestroyedInFlightLeavesTheFrameStepQuiet) {
+    load(5);
+    become("helicopter");
+    fly(true);
+    run(2.2);
+    ASSERT_TRUE(RoboTransformControler::flymode);
+    engine().destroy(current());
+    frame();
+    ASSERT_TRUE(controller().getcurrent_objplayer().empty());
+
+    ish::LogCapture log;
+    RoboTransformControler::carshitcount = controller().target_count() + 3;
+    frames(30);
+    EXPECT_FALSE(log.contains_substring("RoboTransformControler.update")) << "no error line in flight without a form";
+    EXPECT_EQ(RoboTransformControler::carshitcount, controller().target_count()) << "the counter is still clamped";
+}
+
 }  // namespace
