@@ -1,6 +1,7 @@
 #include "game/hud/ClickSound.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClipField.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"

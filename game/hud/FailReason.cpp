@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/enemies/DamageManager.h"
 #include "game/mission/MissionFail.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 
 ISH_REGISTER_TYPE(FailReason) {
     t.field("ReasonText", &FailReason::ReasonText);

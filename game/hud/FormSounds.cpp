@@ -1,5 +1,6 @@
 #include "game/hud/FormSounds.h"
 
+#include "engine/audio/AudioClipField.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/enemies/DamageManager.h"
-#include "game/mission/RoboTransformControler.h"
+#include "game/player/RoboTransformControler.h"
 
 namespace hud {
 
