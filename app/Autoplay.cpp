@@ -104,7 +104,7 @@ bool in_sight(Engine& engine, const SceneObject& form, const SceneObject& target
     glm::vec3 origin = eye;
     for (int tries = 0; tries < 4; ++tries) {
         const std::optional<RayHit> hit = physics->raycast(origin, direction, glm::length(aim - origin), kAllLayers, false);
-        if (!hit || hit->collider == nullptr) return true;
+        if (!hit || !hit->collider) return true;
         const SceneObject& what = hit->collider->object();
         // Another target in front is as good: a shot there counts too.
         if (same_thing(what, target) || counted_or_part(what)) return true;
@@ -128,8 +128,8 @@ bool nozzle_clear(Engine& engine, const SceneObject& form, const glm::vec3& nozz
     glm::vec3 origin = centre;
     for (int tries = 0; tries < 4; ++tries) {
         const std::optional<RayHit> hit = physics->raycast(origin, direction, glm::length(nozzle - origin) + 0.3f, kAllLayers, false);
-        if (!hit || hit->collider == nullptr) return true;
-        if (hit->rigidbody == nullptr && !same_thing(hit->collider->object(), form)) return false;
+        if (!hit || !hit->collider) return true;
+        if (!hit->rigidbody && !same_thing(hit->collider->object(), form)) return false;
         origin = hit->point + direction * 0.05f;
     }
     return true;
@@ -146,9 +146,9 @@ float clear_ahead(Engine& engine, const SceneObject& form, float heading, float 
     float travelled = 0.0f;
     for (int tries = 0; tries < 6 && travelled < reach; ++tries) {
         const std::optional<RayHit> hit = physics->raycast(origin, direction, reach - travelled, kAllLayers, false);
-        if (!hit || hit->collider == nullptr) return reach;
+        if (!hit || !hit->collider) return reach;
         const SceneObject& what = hit->collider->object();
-        if (hit->rigidbody == nullptr && !same_thing(what, form) && !counted_or_part(what)) {
+        if (!hit->rigidbody && !same_thing(what, form) && !counted_or_part(what)) {
             return travelled + hit->distance;
         }
         travelled += hit->distance + 0.05f;

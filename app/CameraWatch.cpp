@@ -60,12 +60,12 @@ void CameraWatch::end_frame(Engine& engine) {
     const glm::vec3 eye = camera_object->transform().position();
     const glm::vec3 centre = centre_of(*shown);
     const Collider* blocker = nullptr;
-    for (Collider* c : physics->overlap_sphere(eye, 0.01f, kAllLayers, false)) {
-        if (statics.admits(*c)) blocker = c;
+    for (const Ref<Collider>& c : physics->overlap_sphere(eye, 0.01f, kAllLayers, false)) {
+        if (statics.admits(*c)) blocker = c.get();
     }
     if (blocker == nullptr) {
         const glm::vec3 line = centre - eye;
-        if (const auto hit = physics->sphere_cast(eye, 0.01f, line, glm::length(line), statics)) blocker = hit->collider;
+        if (const auto hit = physics->sphere_cast(eye, 0.01f, line, glm::length(line), statics)) blocker = hit->collider.get();
     }
     const auto example = [&](const char* what, const Collider& c) {
         if (examples_.size() >= kExamples) return;

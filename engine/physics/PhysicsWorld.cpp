@@ -110,17 +110,17 @@ void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
     state_->refilter_all();
 }
 
-std::vector<Collider*> PhysicsWorld::overlap_sphere(const glm::vec3& centre, float radius, uint32_t layer_mask,
-                                                    bool include_triggers) {
+std::vector<Ref<Collider>> PhysicsWorld::overlap_sphere(const glm::vec3& centre, float radius, uint32_t layer_mask,
+                                                        bool include_triggers) {
     sync();
-    std::vector<Collider*> out;
+    std::vector<Ref<Collider>> out;
     if (!(radius >= 0.0f)) return out;
 
     struct Callback final : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* query = nullptr;
         uint32_t mask = 0;
         bool triggers = true;
-        std::vector<Collider*>* out = nullptr;
+        std::vector<Ref<Collider>>* out = nullptr;
         std::unordered_set<const Collider*> seen;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -135,7 +135,7 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(const glm::vec3& centre, flo
             const Body* b = body_of(hit->getCollisionObject());
             Collider* c = b != nullptr ? b->collider_at(first_is_query ? index1 : index0) : nullptr;
             if (c == nullptr || !on_mask(*c, mask)) return 0;
-            if (seen.insert(c).second) out->push_back(c);
+            if (seen.insert(c).second) out->emplace_back(c);
             return 0;
         }
     };
@@ -226,18 +226,18 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
     const bool box_hit = cb.box_collider != nullptr && (!shape_hit || cb.box_fraction < cb.m_closestHitFraction);
     if (!shape_hit && !box_hit) return std::nullopt;
     RayHit hit;
+    Collider* const hit_collider = box_hit ? cb.box_collider : cb.collider;
+    hit.collider = Ref<Collider>(hit_collider);
+    hit.rigidbody = Ref<RigidBody>(hit_collider->attached_rigidbody());
     if (box_hit) {
-        hit.collider = cb.box_collider;
         hit.point = to_glm(from.lerp(to, cb.box_fraction));
         hit.normal = glm::normalize(to_glm(cb.box_normal));
         hit.distance = cb.box_fraction * reach;
     } else {
-        hit.collider = cb.collider;
         hit.point = to_glm(cb.m_hitPointWorld);
         hit.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
         hit.distance = cb.m_closestHitFraction * reach;
     }
-    hit.rigidbody = hit.collider->attached_rigidbody();
     return hit;
 }
 

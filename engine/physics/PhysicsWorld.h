@@ -44,10 +44,12 @@ namespace physics_detail {
 struct WorldState;
 }
 
-// What a ray hit.
+// What a ray or a cast hit. Queries hand out handles, not pointers: what the
+// caller does next (a blast wrecking what it hit) may destroy the collider,
+// and a handle then reads as empty.
 struct RayHit {
-    Collider* collider = nullptr;
-    RigidBody* rigidbody = nullptr;  // the body moving that collider, if any
+    Ref<Collider> collider;
+    Ref<RigidBody> rigidbody;        // the body moving that collider, if any
     glm::vec3 point{0.0f};           // world space
     glm::vec3 normal{0.0f};          // of the surface hit, unit length
     float distance = 0.0f;           // from the ray's origin
@@ -68,7 +70,7 @@ struct QueryFilter {
 // Where a shape overlaps a collider: moving the shape by normal × depth
 // (world units) parts the two.
 struct Penetration {
-    Collider* collider = nullptr;
+    Ref<Collider> collider;
     glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit length, from the other collider toward the shape
     float depth = 0.0f;
 };
@@ -97,8 +99,9 @@ public:
     // ---- Queries -----------------------------------------------------------
     // Colliders that overlap the sphere, each once, on the layers of
     // `layer_mask` (bit n = layer n; 9 = layers 0 and 3). A collider's layer
-    // is its own object's layer.
-    [[nodiscard]] std::vector<Collider*> overlap_sphere(const glm::vec3& centre, float radius,
+    // is its own object's layer. Handles: each reads as empty once its
+    // collider is destroyed (by the caller acting on an earlier one).
+    [[nodiscard]] std::vector<Ref<Collider>> overlap_sphere(const glm::vec3& centre, float radius,
                                                         uint32_t layer_mask = kAllLayers, bool include_triggers = true);
     // The nearest collider along the ray within `max_distance`.
     [[nodiscard]] std::optional<RayHit> raycast(const glm::vec3& origin, const glm::vec3& direction,

@@ -77,8 +77,8 @@ std::optional<RayHit> cast(btCollisionWorld& world, const btConvexShape& shape, 
     world.convexSweepTest(&shape, start, end, cb);
     if (!cb.hasHit() || cb.collider == nullptr) return std::nullopt;
     RayHit hit;
-    hit.collider = cb.collider;
-    hit.rigidbody = cb.collider->attached_rigidbody();
+    hit.collider = Ref<Collider>(cb.collider);
+    hit.rigidbody = Ref<RigidBody>(cb.collider->attached_rigidbody());
     hit.point = to_glm(cb.m_hitPointWorld);
     const glm::vec3 n = to_glm(cb.m_hitNormalWorld);
     hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : -motion / length;
@@ -151,7 +151,7 @@ std::vector<Penetration> shape_penetrations(WorldState& w, const QueryShape& q, 
             glm::vec3 n = to_glm(cp.m_normalWorldOnB);
             if (!probe_first) n = -n;
             if (!(glm::length(n) > 1e-9f)) return 0;
-            const Penetration p{c, glm::normalize(n), depth};
+            const Penetration p{Ref<Collider>(c), glm::normalize(n), depth};
             auto [it, fresh] = index.emplace(c, out.size());
             if (fresh) out.push_back(p);
             else if (depth > out[it->second].depth) out[it->second] = p;

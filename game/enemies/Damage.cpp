@@ -74,11 +74,9 @@ void Damage::explode() {
     const glm::vec3 centre = transform().position();
     const uint32_t mask = IsEnemy ? kEnemyExplosionMask : ish::kAllLayers;
     auto& world = ish::PhysicsWorld::current();
-    const std::vector<ish::Collider*> hits = world.overlap_sphere(centre, ExplosionRadius, mask);
     // A hit may wreck and remove objects: every collider of the list is
     // looked up again through its handle before it is used.
-    std::vector<ish::Ref<ish::Collider>> refs(hits.begin(), hits.end());
-    for (const ish::Ref<ish::Collider>& ref : refs) {
+    for (const ish::Ref<ish::Collider>& ref : world.overlap_sphere(centre, ExplosionRadius, mask)) {
         ish::Collider* collider = ref.get();
         if (collider == nullptr) continue;
         if (auto* receiver = collider->object().get_component<DamageManager>()) receiver->ApplyDamage(DamageBase::Damage);

@@ -308,7 +308,7 @@ TEST_F(PhysicsTest, AFormSwitchedOffAndOnComesBackAtRestWhereCodePutIt) {
     form.set_active(true);
     EXPECT_EQ(hull_col.attached_rigidbody(), &rb);
     EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
-    EXPECT_EQ(physics.overlap_sphere({5, 3, 0}, 0.1f), std::vector<Collider*>{&hull_col});
+    EXPECT_EQ(physics.overlap_sphere({5, 3, 0}, 0.1f), std::vector<Ref<Collider>>{Ref<Collider>(&hull_col)});
     run(2.0);
     EXPECT_NEAR(form.transform().position().x, 5.0f, 1e-3f);
     EXPECT_NEAR(form.transform().position().y, 0.5f, 0.03f);
@@ -692,9 +692,9 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersOnTheMaskedLayersOnly) {
     SceneObject& zone = make("Zone0", {0, 2, 0});
     box(zone, glm::vec3(0.5f)).is_trigger = true;
 
-    auto names = [](const std::vector<Collider*>& cs) {
+    auto names = [](const std::vector<Ref<Collider>>& cs) {
         std::vector<std::string> out;
-        for (Collider* c : cs) out.push_back(c->object().name);
+        for (const Ref<Collider>& c : cs) out.push_back(c->object().name);
         std::sort(out.begin(), out.end());
         return out;
     };
@@ -709,6 +709,10 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersOnTheMaskedLayersOnly) {
     const auto carried = physics.overlap_sphere({0, 0, -2}, 0.1f);
     ASSERT_EQ(carried.size(), 1u);
     EXPECT_EQ(carried[0]->attached_rigidbody(), carrier.get_component<RigidBody>());
+    // The results are handles: one whose collider went reads as empty.
+    engine.destroy(carrier);
+    engine.step(kStep);
+    EXPECT_TRUE(carried[0].empty());
 }
 
 TEST_F(PhysicsTest, ARayFindsTheTopOfAVastGroundWhereItIsFromAnyHeight) {

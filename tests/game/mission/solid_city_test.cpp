@@ -15,7 +15,7 @@ namespace {
 std::optional<ish::RayHit> first_static(ish::PhysicsWorld& physics, glm::vec3 origin, glm::vec3 direction, float reach) {
     for (int tries = 0; tries < 8; ++tries) {
         std::optional<ish::RayHit> hit = physics.raycast(origin, direction, reach, ish::kAllLayers, false);
-        if (!hit || hit->rigidbody == nullptr) return hit;
+        if (!hit || !hit->rigidbody) return hit;
         reach -= hit->distance + 0.05f;
         origin = hit->point + direction * 0.05f;
     }
