@@ -657,8 +657,16 @@ void Engine::run_starts() {
 }
 
 void Engine::step(double real_seconds) {
+    // A callback that stepped the engine would run hooks inside hooks, over
+    // lists that are being walked: refused (safe_call logs it as that
+    // callback's failure).
+    if (in_frame_) throw std::logic_error("Engine::step called during a frame");
     current_ = this;
     in_frame_ = true;
+    struct FrameEnd {
+        bool& in_frame;
+        ~FrameEnd() { in_frame = false; }
+    } frame_end{in_frame_};
     clock.advance(real_seconds);
     for (auto& s : systems_) s->begin_frame(*this);
     run_fixed_steps();
@@ -684,7 +692,6 @@ void Engine::step(double real_seconds) {
         object_holes_ = 0;
     }
     ++clock.frame;
-    in_frame_ = false;
 }
 
 }  // namespace ish

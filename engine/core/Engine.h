@@ -109,7 +109,8 @@ public:
     [[nodiscard]] SceneManager& scenes() { return *scenes_; }
     [[nodiscard]] Scheduler& scheduler() { return *scheduler_; }
 
-    // Runs one frame of `real_seconds`.
+    // Runs one frame of `real_seconds`. Not from inside a frame (a component's
+    // hook or a delayed call): that throws std::logic_error.
     void step(double real_seconds);
     // Frames completed.
     [[nodiscard]] uint64_t frame() const { return clock.frame; }
@@ -285,7 +286,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SceneObject>> prefabs_;
     std::vector<std::string> prefab_loading_;  // prefabs being loaded (cycle check)
     double fixed_accumulator_ = 0.0;
-    bool in_frame_ = false;
+    bool in_frame_ = false;  // step() is running
 };
 
 }  // namespace ish

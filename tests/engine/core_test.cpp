@@ -91,6 +91,13 @@ ISH_REGISTER_TYPE(Linker) {
     t.op("UseTarget", &Linker::UseTarget);
 }
 
+// Tries to run a frame from inside its own frame hook.
+class Restepper : public Component {
+public:
+    void update() override { Engine::current().step(1.0 / 60.0); }
+};
+ISH_REGISTER_TYPE(Restepper) {}
+
 constexpr double kFrame = 1.0 / 60.0;
 
 EngineConfig test_config() {
@@ -311,6 +318,15 @@ TEST_F(CoreTest, MissingReferenceStopsOneCallbackAndTheNextRuns) {
     engine.step(kFrame);
     EXPECT_TRUE(capture.contains("MissingReference: Linker.UseTarget on 'C' (target)"));
     EXPECT_FALSE(engine.call(*linker, "UseTarget"));
+}
+
+TEST_F(CoreTest, AFrameCannotBeRunFromInsideAFrame) {
+    engine.create_object("R").add_component<Restepper>();
+    LogCapture capture;
+    engine.step(kFrame);
+    engine.step(kFrame);
+    EXPECT_EQ(engine.frame(), 2u) << "only the outer steps ran frames";
+    EXPECT_EQ(capture.count("Restepper.update on 'R' failed: Engine::step called during a frame"), 2u);
 }
 
 TEST_F(CoreTest, SpawnCopiesTheTreeNamesTheCloneAndRemapsReferences) {
