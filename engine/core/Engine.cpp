@@ -26,6 +26,20 @@ std::vector<std::pair<std::type_index, SystemFactory>>& system_factories() {
 
 enum HookKind { kFixed = 0, kUpdate = 1, kLate = 2 };
 
+// Closes up the holes (empty entries) of `items`, keeping the order of the
+// rest; `placed(entry, index)` tells each entry its new place.
+template <typename Entry, typename Placed>
+void close_up(std::vector<Entry>& items, Placed placed) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i]) continue;
+        placed(*items[i], out);
+        if (out != i) items[out] = std::move(items[i]);
+        ++out;
+    }
+    items.resize(out);
+}
+
 // How far ahead a hook pass asks for components (kAheadFar) and their
 // objects (kAheadNear).
 constexpr std::size_t kAheadFar = 8;
@@ -163,18 +177,15 @@ void Engine::HookList::compact(int kind) {
     if (holes == 0) return;
     for (TypeHooks& list : types) {
         if (list.holes == 0) continue;
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < list.items.size(); ++i) {
-            Component* c = list.items[i];
-            if (c == nullptr) continue;
-            list.items[out] = c;
-            c->hook_slot_[kind] = static_cast<uint32_t>(out);
-            ++out;
-        }
-        list.items.resize(out);
+        close_up(list.items, [kind](Component& c, std::size_t at) { c.hook_slot_[kind] = static_cast<uint32_t>(at); });
         list.holes = 0;
     }
     holes = 0;
+}
+
+void Engine::compact_objects() {
+    close_up(objects_, [](SceneObject& o, std::size_t at) { o.owner_index_ = at; });
+    object_holes_ = 0;
 }
 
 void Engine::compact_hooks() {
@@ -250,13 +261,7 @@ void Engine::tag_remove(SceneObject& o, std::string_view tag) {
     ++list.holes;
     // Closed up (keeping the order) once half the list is holes.
     if (list.holes <= 32 || list.holes * 2 <= list.items.size()) return;
-    std::size_t out = 0;
-    for (SceneObject* kept : list.items) {
-        if (kept == nullptr) continue;
-        kept->tag_slot_ = out;
-        list.items[out++] = kept;
-    }
-    list.items.resize(out);
+    close_up(list.items, [](SceneObject& kept, std::size_t at) { kept.tag_slot_ = at; });
     list.holes = 0;
 }
 
@@ -411,16 +416,7 @@ void Engine::unload_scene_objects() {
     for (auto& h : doomed) {
         if (SceneObject* o = h.get()) destroy_now(*o);
     }
-    // Compact the owning list.
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (!objects_[i]) continue;
-        objects_[i]->owner_index_ = out;
-        if (out != i) objects_[out] = std::move(objects_[i]);
-        ++out;
-    }
-    objects_.resize(out);
-    object_holes_ = 0;
+    compact_objects();
     compact_hooks();
 }
 
@@ -680,17 +676,8 @@ void Engine::step(double real_seconds) {
     scenes_->end_of_frame();
     for (auto& s : systems_) s->end_frame(*this);
     compact_hooks();
-    if (object_holes_ > 64 && object_holes_ * 2 > objects_.size()) {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            if (!objects_[i]) continue;
-            objects_[i]->owner_index_ = out;
-            if (out != i) objects_[out] = std::move(objects_[i]);
-            ++out;
-        }
-        objects_.resize(out);
-        object_holes_ = 0;
-    }
+    // The owning list is closed up once half of it is holes.
+    if (object_holes_ > 64 && object_holes_ * 2 > objects_.size()) compact_objects();
     ++clock.frame;
 }
 

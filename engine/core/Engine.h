@@ -245,6 +245,8 @@ private:
     void tag_add(SceneObject& o);
     void tag_remove(SceneObject& o, std::string_view tag);
     void compact_hooks();
+    // Closes up the owning list (destroyed objects leave holes in it).
+    void compact_objects();
     void run_fixed_steps();
     void run_starts();
     void run_hook(HookList& list, void (Component::*hook)(), const char* name);

@@ -70,6 +70,7 @@
 #include "kits/vehicles/BikeController.h"
 #include "kits/vehicles/VehicleController.h"
 
+#include <array>
 #include <string_view>
 
 ISH_REGISTER_TYPE(RoboTransformControler) {
@@ -196,26 +197,26 @@ void set_kinematic(SceneObject& form, bool on) {
     if (auto* body = form.get_component<ish::RigidBody>()) body->set_kinematic(on);
 }
 
+// The flags of a form's fly mover: `cruise` moves it forward, `climb` lifts
+// it. One entry per slot of `players`.
+struct FlyFlags {
+    bool* cruise;
+    bool* climb;
+};
+constexpr std::array<FlyFlags, 5> kFlyFlags{{
+    {&Roboflycontroler::car_trans_check, &Roboflycontroler::car_trans_up_check},
+    {&Carflycontroler::car_trans_check, &Carflycontroler::car_trans_up_check},
+    {&BikeflyContrloler::bike_trans_check, &BikeflyContrloler::bike_trans_up_check},
+    {&Helicoptercontroler::heli_trans_check, &Helicoptercontroler::heli_trans_up_check},
+    {&PlaneControler::plane_trans_check, &PlaneControler::plane_trans_up_check},
+}};
+
 void clear_climb(Form f) {
-    switch (f) {
-        case Form::Robot: Roboflycontroler::car_trans_up_check = false; break;
-        case Form::Ground: Carflycontroler::car_trans_up_check = false; break;
-        case Form::Bike: BikeflyContrloler::bike_trans_up_check = false; break;
-        case Form::Helicopter: Helicoptercontroler::heli_trans_up_check = false; break;
-        case Form::Plane: PlaneControler::plane_trans_up_check = false; break;
-        case Form::None: break;
-    }
+    if (f != Form::None) *kFlyFlags[static_cast<std::size_t>(slot_of(f))].climb = false;
 }
 
 void clear_cruise(Form f) {
-    switch (f) {
-        case Form::Robot: Roboflycontroler::car_trans_check = false; break;
-        case Form::Ground: Carflycontroler::car_trans_check = false; break;
-        case Form::Bike: BikeflyContrloler::bike_trans_check = false; break;
-        case Form::Helicopter: Helicoptercontroler::heli_trans_check = false; break;
-        case Form::Plane: PlaneControler::plane_trans_check = false; break;
-        case Form::None: break;
-    }
+    if (f != Form::None) *kFlyFlags[static_cast<std::size_t>(slot_of(f))].cruise = false;
 }
 
 ish::VirtualJoystick& stick_of(const Ref<SceneObject>& p_joystick) {
@@ -461,13 +462,18 @@ void RoboTransformControler::onflymode(bool flybool) {
             body->set_kinematic(false);
         }
         follow_camera().set_enabled(true);
+        // Climbing and cruising, and the hand-over to the stick in 2 s.
+        const auto lift_off = [&] {
+            const FlyFlags& flags = kFlyFlags[static_cast<std::size_t>(slot_of(kind))];
+            *flags.cruise = true;
+            *flags.climb = true;
+            invoke("off_playeruptranslate", 2.0);
+        };
         switch (kind) {
             case Form::Bike:
                 mission::element(playercanvas, 1, "playercanvas").set_active(false);
                 ish::log("abc");
-                BikeflyContrloler::bike_trans_check = true;
-                BikeflyContrloler::bike_trans_up_check = true;
-                invoke("off_playeruptranslate", 2.0);
+                lift_off();
                 camera_to(mission::element(players, 2, "players"), kBikeFlyDistance, kBikeFlyHeight);
                 break;
             case Form::Ground: {
@@ -475,26 +481,14 @@ void RoboTransformControler::onflymode(bool flybool) {
                 auto* controller = form.get_component<ish::VehicleController>();
                 if (controller == nullptr) throw ish::MissingReference("VehicleController on \"" + form.name + "\"");
                 controller->set_enabled(false);
-                Carflycontroler::car_trans_check = true;
-                Carflycontroler::car_trans_up_check = true;
-                invoke("off_playeruptranslate", 2.0);
+                lift_off();
                 camera_to(mission::element(camCobra, 0, "camCobra"), kGroundFlyDistance, kGroundFlyHeight);
                 break;
             }
             case Form::Plane:
-                PlaneControler::plane_trans_check = true;
-                PlaneControler::plane_trans_up_check = true;
-                invoke("off_playeruptranslate", 2.0);
-                break;
             case Form::Robot:
-                Roboflycontroler::car_trans_check = true;
-                Roboflycontroler::car_trans_up_check = true;
-                invoke("off_playeruptranslate", 2.0);
-                break;
             case Form::Helicopter:
-                Helicoptercontroler::heli_trans_check = true;
-                Helicoptercontroler::heli_trans_up_check = true;
-                invoke("off_playeruptranslate", 2.0);
+                lift_off();
                 break;
             case Form::None: break;
         }
