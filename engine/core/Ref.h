@@ -116,8 +116,9 @@ public:
     }
     T* operator->() const { return &require(); }
     T& operator*() const { return require(); }
-    explicit operator bool() const { return get() != nullptr; }
-    [[nodiscard]] bool empty() const { return get() == nullptr; }
+    // Whether the object lives (T need not be a complete type here).
+    explicit operator bool() const { return ObjectTable::instance().resolve(index_, generation_) != nullptr; }
+    [[nodiscard]] bool empty() const { return !static_cast<bool>(*this); }
     // True for a handle that was never set (as opposed to one whose object died).
     [[nodiscard]] bool unset() const { return index_ == 0; }
 

@@ -29,7 +29,7 @@ ish::SceneObject* last_form() {
 bool in_fail_zone(const ish::SceneObject& form) {
     auto* world = ish::Engine::current().get<ish::PhysicsWorld>();
     if (world == nullptr) return false;
-    for (ish::Collider* c : world->overlap_sphere(form.transform().position(), 1.0f, ish::kAllLayers, true)) {
+    for (const ish::Ref<ish::Collider>& c : world->overlap_sphere(form.transform().position(), 1.0f, ish::kAllLayers, true)) {
         if (c->is_trigger && c->object().get_component<MissionFail>() != nullptr) return true;
     }
     return false;
