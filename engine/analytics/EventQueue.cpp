@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <span>
 #include <chrono>
 #include <ctime>
 #include <system_error>
@@ -74,6 +75,20 @@ constexpr const char* kPending =
 constexpr const char* kSize = "SELECT COUNT(*) FROM events";
 constexpr const char* kStatements[] = {kInsert, kAfterCursor, kMoveCursor, kCursor, kPrune, kPending, kSize};
 
+// The columns of the queue's tables as kSchema makes them: name, declared
+// type, NOT NULL, position in the primary key. A table of the same name
+// with other columns (a seq that is no longer the row's key, say) would
+// take rows that never come back in order.
+struct Column {
+    const char* name;
+    const char* type;
+    int not_null;
+    int key;
+};
+constexpr Column kEventColumns[] = {
+    {"seq", "INTEGER", 0, 1}, {"id", "TEXT", 1, 0}, {"name", "BLOB", 1, 0}, {"time", "TEXT", 1, 0}, {"session", "TEXT", 1, 0}};
+constexpr Column kCursorColumns[] = {{"sink", "TEXT", 0, 1}, {"last_seq", "INTEGER", 1, 0}};
+
 bool is_damage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -134,6 +149,21 @@ bool EventQueue::prepare_schema(sqlite3* db, std::string& error) {
                           (type == "index" && (name == "sqlite_autoindex_events_1" || name == "sqlite_autoindex_cursors_1"));
         if (!ours) {
             error = "damaged: it holds a " + type + " an event queue does not (" + name + ")";
+            return false;
+        }
+    }
+    for (const auto& [table, columns] : {std::pair{"events", std::span<const Column>(kEventColumns)},
+                                          std::pair{"cursors", std::span<const Column>(kCursorColumns)}}) {
+        Statement info(db, table == std::string_view("events") ? "PRAGMA table_info(events)" : "PRAGMA table_info(cursors)");
+        std::size_t seen = 0;
+        bool same = info.ok();
+        while (same && info.step() == SQLITE_ROW) {
+            same = seen < columns.size() && info.column(1) == columns[seen].name && info.column(2) == columns[seen].type &&
+                   info.column_int(3) == columns[seen].not_null && info.column_int(5) == columns[seen].key;
+            ++seen;
+        }
+        if (!same || seen != columns.size()) {
+            error = std::string("damaged: its table ") + table + " is not an event queue's";
             return false;
         }
     }

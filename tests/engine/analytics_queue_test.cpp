@@ -206,6 +206,10 @@ TEST(EventQueue, AFileThatPassesTheQuickCheckButBreaksOnWriteIsSetAsideOnce) {
 TEST(EventQueue, AFileWhoseTablesAreNotTheQueuesIsSetAside) {
     const char* schemas[] = {
         "CREATE TABLE events(seq INTEGER PRIMARY KEY, x TEXT); CREATE TABLE cursors(sink TEXT, last_seq INTEGER);",
+        // Every statement prepares, but seq is no longer the rows' key: new
+        // rows would have none and never be read.
+        "CREATE TABLE events(seq NUMERIC, id TEXT NOT NULL UNIQUE, name BLOB NOT NULL, time TEXT NOT NULL,"
+        " session TEXT NOT NULL); CREATE TABLE cursors(sink TEXT PRIMARY KEY, last_seq INTEGER NOT NULL);",
         "CREATE TABLE events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, name BLOB NOT NULL,"
         " time TEXT NOT NULL, session TEXT NOT NULL); CREATE TABLE cursors(other TEXT PRIMARY KEY, last_seq INTEGER);",
         "CREATE TABLE events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, name BLOB NOT NULL,"
