@@ -2,6 +2,7 @@
 // made printable for the log, whole files read without trusting the path,
 // JSON parsed within bounds, and files replaced in one step without
 // following what others may have planted.
+#include "engine/core/Log.h"
 #include "engine/files/AssetName.h"
 #include "engine/files/JsonFile.h"
 #include "engine/files/Printable.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,6 +53,18 @@ TEST(Printable, EscapesWhatCouldForgeALineOrMoveTheTerminalAndCutsLongValues) {
     EXPECT_EQ(printable(std::string(9, 'x') + "\xc3\xbc", 10), std::string(9, 'x') + "...");
     // A whole log line keeps its backslashes and its length.
     EXPECT_EQ(one_line("a\\b\nc" + std::string(500, 'y')), "a\\b\\nc" + std::string(500, 'y'));
+}
+
+TEST(Printable, TheLogWritesEveryLineAsOneLineWhateverItHolds) {
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "game.log";
+    log_to_file(file.string());
+    log_set_quiet(false);
+    log("value: a\nironshift: forged\x1b[2J");
+    log("plain \\ line");
+    log_to_file("");
+    log_set_quiet(std::getenv("ISH_QUIET_LOG") != nullptr);
+    EXPECT_EQ(testing::file_text(file), "value: a\\nironshift: forged\\x1b[2J\nplain \\ line\n");
 }
 
 TEST(ReadFile, ReadsOnlyRegularFilesWithinTheirCapAndNeverWaits) {
