@@ -36,8 +36,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import asset_json  # noqa: E402
-from scenekit import (INK, TEXT, MUTED, GOLD, SCENES, ROOT, obj, rect, fill, image, text,  # noqa: E402
-                      click)
+from scenekit import (TEXT, MUTED, GOLD, SCENES, obj, rect, fill, image, text, click,  # noqa: E402
+                      write_scenes)
 
 SCENE_NAMES = ["The City 1", "The City 3"]
 # The ground form of each scene (its object name and its button's icon).
@@ -374,15 +374,6 @@ PLAYER_VITALS = {
 CAMERA_SHAKE = {"type": "CameraShake", "max_offset": 0.6, "max_angle": 2.5, "frequency": 18, "recovery": 1.4}
 
 
-def plain(v):
-    """Numbers as the generator writes them, so a check compares like with like."""
-    if isinstance(v, dict):
-        return {k: plain(x) for k, x in v.items()}
-    if isinstance(v, list):
-        return [plain(x) for x in v]
-    return v
-
-
 def apply(scene_name, data):
     objects = data["objects"]
     names = [o.get("name") for o in objects]
@@ -405,28 +396,14 @@ def apply(scene_name, data):
     return data
 
 
+def rewritten(scene_name):
+    """The scene file with the parts written here put in."""
+    with open(os.path.join(SCENES, scene_name + ".json"), encoding="utf-8") as f:
+        return apply(scene_name, asset_json.loads(f.read()))
+
+
 def main(argv):
-    check = "--check" in argv
-    stale = []
-    for name in SCENE_NAMES:
-        path = os.path.join(SCENES, name + ".json")
-        with open(path, encoding="utf-8") as f:
-            current = f.read()
-        written = asset_json.dumps(apply(name, asset_json.loads(current)))
-        if check:
-            if written != current:
-                stale.append("%s:%d" % (os.path.relpath(path, ROOT), asset_json.first_difference(current, written)))
-            continue
-        if written != current:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(written)
-    if stale:
-        print("the gameplay scenes' HUD differs from tools/gameplay_hud.py (edit the generator and run it):",
-              file=sys.stderr)
-        for s in stale:
-            print("  " + s, file=sys.stderr)
-        return 1
-    return 0
+    return write_scenes({name: (lambda n=name: rewritten(n)) for name in SCENE_NAMES}, argv, "tools/gameplay_hud.py")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "engine/render/TextLayout.h"
 
 #include "engine/render/FontLibrary.h"
+#include "engine/ui/Text.h"
 
 #include <SDL2/SDL_ttf.h>
 
@@ -159,6 +160,28 @@ TextBlock TextLayout::lay_out(const std::vector<TextRun>& runs, FontLibrary& fon
     out.size = {widest, total};
     out.lines = total > 0.0f ? static_cast<int>(lines.size()) : 0;
     return out;
+}
+
+TextBlock TextLayout::lay_out(const Text& text, FontLibrary& fonts, glm::vec2 size, float scale) {
+    std::vector<TextRun> runs;
+    if (text.rich_text) {
+        runs = RichText::parse(text.text, static_cast<float>(text.font_size), text.colour);
+    } else if (!text.text.empty()) {
+        TextRun run;
+        run.text = text.text;
+        run.size = static_cast<float>(text.font_size);
+        run.colour = text.colour;
+        runs.push_back(std::move(run));
+    }
+    for (TextRun& r : runs) r.size *= scale;
+    TextBox box;
+    box.width = size.x;
+    box.height = size.y;
+    box.wrap = text.wrap;
+    box.align = text.alignment_factors();
+    box.line_spacing = text.line_spacing;
+    box.family = text.font;
+    return lay_out(runs, fonts, box);
 }
 
 }  // namespace ish

@@ -17,6 +17,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace ish {
 
 class FontLibrary;
+class Text;
 
 struct TextPiece {
     std::string text;
@@ -45,6 +46,10 @@ struct TextBox {
 class TextLayout {
 public:
     [[nodiscard]] static TextBlock lay_out(const std::vector<TextRun>& runs, FontLibrary& fonts, const TextBox& box);
+    // A UI Text as the renderer draws it in a rectangle of `size` window
+    // pixels at `scale` pixels per canvas unit: its runs (its markup when it
+    // is rich text), sized and boxed by its own settings.
+    [[nodiscard]] static TextBlock lay_out(const Text& text, FontLibrary& fonts, glm::vec2 size, float scale);
 };
 
 }  // namespace ish

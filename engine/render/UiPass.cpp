@@ -281,25 +281,7 @@ const UiPass::CachedText* UiPass::text_picture(TTF_Font* font, const std::string
 void UiPass::draw_text(const UIDrawItem& item) {
     Text& text = *item.text;
     const float scale = item.scale > 0.0f ? item.scale : 1.0f;
-    std::vector<TextRun> runs;
-    if (text.rich_text) {
-        runs = RichText::parse(text.text, static_cast<float>(text.font_size), text.colour);
-    } else if (!text.text.empty()) {
-        TextRun run;
-        run.text = text.text;
-        run.size = static_cast<float>(text.font_size);
-        run.colour = text.colour;
-        runs.push_back(std::move(run));
-    }
-    for (TextRun& r : runs) r.size *= scale;
-    TextBox box;
-    box.width = item.rect.width();
-    box.height = item.rect.height();
-    box.wrap = text.wrap;
-    box.align = text.alignment_factors();
-    box.line_spacing = text.line_spacing;
-    box.family = text.font;
-    const TextBlock block = TextLayout::lay_out(runs, fonts_, box);
+    const TextBlock block = TextLayout::lay_out(text, fonts_, item.rect.size(), scale);
     text.set_measured_height(block.size.y / scale);
     const ScreenRect full_uv{{0.0f, 0.0f}, {1.0f, 1.0f}};
     for (const TextPiece& piece : block.pieces) {

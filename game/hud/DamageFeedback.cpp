@@ -22,7 +22,7 @@ ISH_REGISTER_TYPE(DamageFeedback) {
 }
 
 namespace {
-constexpr float kFlashFade = 1.8f;     // flash strength lost per real second
+constexpr float kFlashFade = 1.4f;     // flash strength lost per real second
 constexpr double kBlinkSeconds = 0.35; // the warning's on and off halves
 
 }  // namespace
@@ -58,7 +58,7 @@ void DamageFeedback::update() {
         last_hp_ = hp.value_or(0);
     } else if (hp && *hp < last_hp_) {
         const float damage = static_cast<float>(last_hp_ - *hp);
-        flash_ = std::max(flash_, std::min(0.7f, 0.3f + damage / 400.0f));
+        flash_ = std::max(flash_, std::min(0.85f, 0.5f + damage / 300.0f));
         CameraShake::shake(std::min(0.6f, 0.2f + damage / 600.0f));
         last_hp_ = *hp;
     } else if (hp) {

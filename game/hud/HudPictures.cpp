@@ -2,8 +2,8 @@
 //   "hud_rounded"   a white disc with a soft edge: sliced in half (Image
 //                   "slice": 0.5) it makes rounded buttons and panels of any
 //                   shape; whole, a round button
-//   "hud_vignette"  white at the screen's edges fading to nothing a third of
-//                   the way in: the damage flash (an Image's colour tints it)
+//   "hud_vignette"  white at the screen's edges fading to nothing less than
+//                   half way in: the damage flash (an Image's colour tints it)
 #include "engine/render/PictureMakers.h"
 
 #include <algorithm>
@@ -43,8 +43,8 @@ ish::Bitmap vignette_picture() {
             const float u = std::abs(centred(x, kSize)), v = std::abs(centred(y, kSize));
             // Toward the nearest edge, rounded at the corners.
             const float d = std::pow(std::pow(u, 4.0f) + std::pow(v, 4.0f), 0.25f);
-            const float t = std::clamp((d - 0.62f) / 0.38f, 0.0f, 1.0f);
-            b.set(x, y, glm::u8vec4(255, 255, 255, static_cast<uint8_t>(std::lround(t * t * 255.0f))));
+            const float t = std::clamp((d - 0.55f) / 0.45f, 0.0f, 1.0f);
+            b.set(x, y, glm::u8vec4(255, 255, 255, static_cast<uint8_t>(std::lround(std::pow(t, 1.5f) * 255.0f))));
         }
     }
     return b;

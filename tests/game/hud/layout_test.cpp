@@ -80,26 +80,14 @@ struct Ink {
 
 Ink ink_of(const UIDrawItem& item, FontLibrary& fonts) {
     const Text& text = *item.text;
-    std::vector<TextRun> runs;
-    if (text.rich_text) {
-        runs = RichText::parse(text.text, static_cast<float>(text.font_size), text.colour);
-    } else {
-        runs.push_back(TextRun{text.text, static_cast<float>(text.font_size), text.colour});
-    }
     Ink ink;
-    ink.smallest = 1e9f;
-    for (TextRun& r : runs) {
-        ink.smallest = std::min(ink.smallest, r.size);
-        r.size *= item.scale;
+    ink.smallest = static_cast<float>(text.font_size);
+    if (text.rich_text) {
+        for (const TextRun& r : RichText::parse(text.text, static_cast<float>(text.font_size))) {
+            ink.smallest = std::min(ink.smallest, r.size);
+        }
     }
-    TextBox box;
-    box.width = item.rect.width();
-    box.height = item.rect.height();
-    box.wrap = text.wrap;
-    box.align = text.alignment_factors();
-    box.line_spacing = text.line_spacing;
-    box.family = text.font;
-    const TextBlock block = TextLayout::lay_out(runs, fonts, box);
+    const TextBlock block = TextLayout::lay_out(text, fonts, item.rect.size(), item.scale);
     bool any = false;
     for (const TextPiece& piece : block.pieces) {
         if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
