@@ -244,11 +244,18 @@ def hud(scene):
         obj("HitMarkerIcon", [rect(size=(56, 56)), image("#ffffff", ICONS + "hit_marker.png", raycast=False,
                                                          preserve_aspect=True)],
             active=False, comment="flashes on a target the player's shot hit"),
+        obj("TargetBars", [fill()], [
+            obj("TargetBarTemplate", [rect(size=(72, 12)), rounded("#05080ed0", 5, False)], [
+                obj("Fill", [rect((0, 0), (1, 1), size=(-4, -4)), image("#ff4d3d", fill_method="horizontal",
+                                                                          raycast=False)]),
+            ], active=False),
+        ], comment="hit points over the targets the player hurts and the one the guns have locked"),
     ]
     feedback = [
         {"type": "DamageFeedback", "Flash": "DamageFlash", "Warning": "LowHealthWarning", "HealthFill": "HealthFill",
          "beep": "low_health", "FullHP": 3000, "low_share": 0.3, "beep_every": 1.5},
         {"type": "HitMarker", "Marker": "HitMarkerIcon", "tick": "hit_tick", "show_seconds": 0.3},
+        {"type": "TargetBars", "Template": "TargetBarTemplate", "max_distance": 140, "show_seconds": 4, "lift": 44},
         {"type": "AudioSource", "volume": 0.8},
         {"type": "MenuMusic", "clip": None},
         {"type": "FormSounds", "robot": "robot_servo", "ground_low": "engine_low", "ground_high": "engine_high",

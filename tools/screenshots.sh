@@ -13,6 +13,10 @@
 #   cityN_flying.png         the plane over the city
 #   cityN_success.png        the success dialog (the bot has won the level)
 #   cityN_failed.png         the failed dialog (the robot walked into the river)
+#   cityN_briefing.png       the briefing over the mission dialog
+#   cityN_paused.png         the pause panel
+#   city1_hit_taken.png      the fight, the frame after the robot was hit (the red edge)
+#   city1_hit.png            the fight, the frame after a shot hit a target (the hit marker)
 # and index.txt, one line per picture saying what it should show. Other
 # engineers add moments by adding a script below: every "screenshot NAME"
 # line in a script writes OUT/SIZE/NAME.
@@ -114,6 +118,23 @@ EOF
 cat > "$work/success.script" <<'EOF'
 wait 590
 EOF
+cat > "$work/hud.script" <<'EOF'
+frames 5
+screenshot CITY_briefing.png
+wait 5.2
+click StartButton
+wait 1
+click PauseButton
+frames 2
+screenshot CITY_paused.png
+EOF
+# With the bot playing (seed 3, 0.05 s frames): the times of a hit taken and a hit made.
+cat > "$work/hits.script" <<'EOF'
+wait 22
+screenshot CITY_hit_taken.png
+wait 14.1
+screenshot CITY_hit.png
+EOF
 
 index="$out/index.txt"
 : > "$index"
@@ -132,8 +153,14 @@ for size in $sizes; do
   done
   for city in 1 3; do
     if [ "$city" = 1 ]; then scene=8 level=2; else scene=9 level=10; fi
-    for s in start forms fight failed; do sed "s/CITY/city$city/g" "$work/$s.script" > "$work/c_$s.script"; done
+    for s in start forms fight failed hud hits; do sed "s/CITY/city$city/g" "$work/$s.script" > "$work/c_$s.script"; done
     run "$dir" "$w" "$h" "$work/c_start.script" --scene "$scene" --level "$level"
+    run "$dir" "$w" "$h" "$work/c_hud.script" --scene "$scene" --level "$level"
+    if [ "$city" = 1 ]; then
+      run "$dir" "$w" "$h" "$work/c_hits.script" --scene "$scene" --level "$level" --autoplay --seed 3 --dt 0.05
+      echo "$size/city1_hit_taken.png: \"The City 1\", the fight a frame after the robot was hit (red screen edge)" >> "$index"
+      echo "$size/city1_hit.png: \"The City 1\", the fight a frame after a shot hit a target (hit marker, target bars)" >> "$index"
+    fi
     run "$dir" "$w" "$h" "$work/c_forms.script" --scene "$scene" --level "$level" --dt 0.05
     run "$dir" "$w" "$h" "$work/c_fight.script" --scene "$scene" --level "$level" --autoplay --seed 3 --dt 0.05
     # The explosion: the fight a little later, the frame after a kill.
@@ -149,7 +176,7 @@ for size in $sizes; do
     "$exe" --data-dir "$work/data" --width "$w" --height "$h" --scene "$scene" --level "$level" --autoplay \
       --autoplay-levels 1 --seed 3 --dt 0.05 --seconds 900 --screenshot "$dir/city${city}_success.png" \
       > "$work/out.txt" 2> "$work/err.txt" || { tail -5 "$work/err.txt" >&2; exit 1; }
-    for f in start fight explosion failed success flying; do
+    for f in start fight explosion failed success flying briefing paused; do
       echo "$size/city${city}_$f.png: \"The City $city\", $f" >> "$index"
     done
     for form in ground bike helicopter plane robot; do

@@ -14,6 +14,8 @@
 #include "game/hud/FormSounds.h"
 #include "game/hud/HitMarker.h"
 #include "game/hud/ScorchMark.h"
+#include "game/hud/TargetBars.h"
+#include "kits/weapons/WeaponLauncher.h"
 #include "engine/render/Camera.h"
 #include "kits/weapons/WeaponLockDisplay.h"
 
@@ -194,6 +196,48 @@ TEST_F(FeedbackTest, AHitOnATargetFlashesTheMarkerOnItAndTicks) {
     run(0.4);
     EXPECT_FALSE(active("HitMarkerIcon"));
     EXPECT_EQ(marker.hits(), 1) << "nothing else was hit";
+}
+
+TEST_F(FeedbackTest, AHurtTargetShowsItsHitPointsOverItForAWhile) {
+    load(0);
+    start_mission();
+    run(0.5);
+    // The guns' lock shows a bar too: off here, so only hits count.
+    object("PlayerGun").get_component<ish::WeaponLauncher>()->Seeker = false;
+    auto& bars = *object("HUD").get_component<TargetBars>();
+    frames(2);
+    EXPECT_EQ(bars.shown(), 0);
+    // A target brought out in front of the robot, within the bars' reach.
+    const ish::Camera& camera = *ish::Camera::main();
+    ish::SceneObject* target = nullptr;
+    for (ish::SceneObject* o : engine().find_all_with_tag("tank")) {
+        if (o->get_component<DamageManager>() != nullptr) target = o;
+    }
+    ASSERT_NE(target, nullptr);
+    const ish::Transform& robot = current().transform();
+    target->transform().set_position(robot.position() + robot.forward() * 40.0f + glm::vec3(0, 4, 0));
+    frames(1);
+    ASSERT_GT(camera.world_to_screen_point(ish::WeaponLockDisplay::aim_point(*target)).z, 0.0f);
+    auto& hp = *target->get_component<DamageManager>();
+    const int full = hp.HP;
+    hp.ApplyDamage(full / 4);
+    frames(2);
+    ASSERT_EQ(bars.shown(), 1);
+    ish::SceneObject* bar = engine().find("TargetBar");
+    ASSERT_NE(bar, nullptr);
+    ish::SceneObject* fill = nullptr;
+    for (ish::Transform* c : bar->transform().children()) fill = &c->object();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_NEAR(fill->get_component<ish::Image>()->fill_amount(), 0.75f, 0.02f);
+    // Above the target on screen.
+    const glm::vec3 p = camera.world_to_screen_point(ish::WeaponLockDisplay::aim_point(*target));
+    const auto r = ish::UI::current().screen_rect(*bar);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_NEAR(r->centre().x, p.x, 2.0f);
+    EXPECT_LT(r->max.y, p.y);
+    run(4.2);
+    EXPECT_EQ(bars.shown(), 0) << "gone a while after the last hit";
+    EXPECT_EQ(engine().find("TargetBar"), nullptr);
 }
 
 TEST_F(FeedbackTest, AShotLeavesAScorchMarkOnWhatItStruckThatFadesAndGoes) {
