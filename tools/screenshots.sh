@@ -110,7 +110,7 @@ frames 1
 click StartButton
 wait 5.2
 stick playerjoystick 0 1
-wait 30
+wait 42
 release playerjoystick
 frames 2
 screenshot CITY_failed.png
@@ -147,7 +147,10 @@ for size in $sizes; do
   scene_names | while read -r name; do
     file=$(printf 'scene_%02d_%s.png' "$n" "$(echo "$name" | tr ' ' '_')")
     sed "s|SHOT|$file|" "$work/scene.script" > "$work/this_scene.script"
-    run "$dir" "$w" "$h" "$work/this_scene.script" --scene "$n"
+    # The gameplay scenes at a level of their own ("The City 3" plays 10 to 14).
+    level=0
+    [ "$name" = "The City 3" ] && level=10
+    run "$dir" "$w" "$h" "$work/this_scene.script" --scene "$n" --level "$level"
     echo "$size/$file: the scene \"$name\" (build index $n) as it opens on a first run" >> "$index"
     n=$((n + 1))
   done
