@@ -69,7 +69,7 @@ ish::Mesh torso_trim() {
         for (float side : {-1.0f, 1.0f}) b.box({side * 0.2f, 1.0f + 0.22f * static_cast<float>(i), -1.02f}, {0.18f, 0.07f, 0.05f});
     }
     for (float side : {-1.0f, 1.0f}) {
-        b.push().translate({side * 0.24f, 0.66f, -0.9f}).rotate({-20, 0, 0});
+        b.push().translate({side * 0.24f, 0.7f, -0.92f}).rotate({-50, 0, 0});
         b.colour(kDarkSteel).cone({0, -0.36f, 0}, 0.27f, 0.2f, 0.38f, 10);
         b.colour(kThrust).glow(kThrustGlow).cylinder({0, -0.37f, 0}, 0.2f, 0.05f, 10);
         b.glow(vec3(0)).pop();

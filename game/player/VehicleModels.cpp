@@ -1,5 +1,6 @@
 // The robot's other forms, built in code: the leopard (an armoured beast on
-// four legs), the bike, the helicopter and the plane. As for the robot, each
+// four legs) and the car (the ground forms of the two cities), the bike, the
+// helicopter and the plane. As for the robot, each
 // form has paint meshes (built white: they take the colour of the form's
 // dressed part) and trim meshes in their own colours, with lamps that glow.
 // Every form faces +Z; the follow camera sees it from behind (-Z), so the
@@ -7,6 +8,8 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshMakers.h"
 #include "game/player/ModelPalette.h"
+
+#include <cmath>
 
 namespace player::models {
 namespace {
@@ -22,26 +25,29 @@ using glm::vec3;
 ish::Mesh leopard_hull() {
     MeshBuilder b;
     b.colour(kPaint);
-    // Haunches at the back, broader and higher; the chest in front; a hump
-    // over the shoulders.
+    // Haunches at the back, broader and higher than the chest in front; a
+    // hump over the shoulders.
     b.push().rotate({90, 0, 0});  // lofts along local Y become the body's length (+Z)
-    b.loft({{MeshBuilder::rectangle(1.02f, 0.5f, 0.3f), -2.2f},
-            {MeshBuilder::rectangle(1.12f, 0.62f, 0.34f), -1.5f},
-            {MeshBuilder::rectangle(1.05f, 0.56f, 0.3f), -0.4f},
-            {MeshBuilder::rectangle(0.98f, 0.6f, 0.3f), 0.9f},
-            {MeshBuilder::rectangle(0.8f, 0.46f, 0.26f), 2.1f}});
+    b.loft({{MeshBuilder::rectangle(0.95f, 0.5f, 0.3f), -2.25f},
+            {MeshBuilder::rectangle(1.22f, 0.66f, 0.36f), -1.6f},
+            {MeshBuilder::rectangle(1.08f, 0.56f, 0.3f), -0.4f},
+            {MeshBuilder::rectangle(1.0f, 0.62f, 0.3f), 0.9f},
+            {MeshBuilder::rectangle(0.78f, 0.46f, 0.26f), 2.1f}});
     b.pop();
     // Armour plates down the back, overlapping like scales.
     for (int i = 0; i < 4; ++i) {
         const float z = -1.7f + 0.95f * static_cast<float>(i);
-        b.push().translate({0, 0.62f, z}).rotate({-8, 0, 0});
-        b.block({0, 0, 0}, {1.5f - 0.08f * static_cast<float>(i), 0.9f}, {1.1f, 0.7f}, 0.22f, 0.06f);
+        b.push().translate({0, 0.64f, z}).rotate({-8, 0, 0});
+        b.block({0, 0, 0}, {1.6f - 0.1f * static_cast<float>(i), 0.9f}, {1.15f, 0.7f}, 0.2f, 0.06f);
         b.pop();
     }
-    // Shoulder guards.
+    // Shoulder guards, and haunch guards flaring out over the back legs.
     for (float side : {-1.0f, 1.0f}) {
         b.push().translate({side * 0.98f, 0.2f, 1.35f}).rotate({0, 0, side * 20});
         b.box({0, 0, 0}, {0.24f, 0.75f, 0.95f}, 0.07f);
+        b.pop();
+        b.push().translate({side * 1.18f, 0.28f, -1.55f}).rotate({0, side * 6, side * 28});
+        b.box({0, 0, 0}, {0.26f, 0.95f, 1.25f}, 0.08f);
         b.pop();
     }
     return b.build();
@@ -49,32 +55,50 @@ ish::Mesh leopard_hull() {
 
 ish::Mesh leopard_hull_trim() {
     MeshBuilder b;
-    // Underbelly and the spine ridge with vents glowing between the plates.
+    // Underbelly, and a row of spines down the back with vents glowing
+    // between them.
     b.colour(kDarkSteel).box({0, -0.5f, 0}, {1.5f, 0.3f, 3.6f}, 0.1f);
-    b.colour(kBlack).box({0, 0.72f, -0.2f}, {0.3f, 0.16f, 3.3f}, 0.04f);
+    for (int i = 0; i < 5; ++i) {
+        const float z = -1.9f + 0.8f * static_cast<float>(i);
+        const float tall = 0.5f + 0.1f * static_cast<float>(i % 2);
+        b.colour(kBlack).push().translate({0, 0.8f, z}).rotate({0, 90, 0});
+        b.prism({0, 0, 0}, {{-0.3f, 0.0f}, {0.28f, 0.0f}, {0.36f, tall}}, 0.12f, 0.02f);
+        b.pop();
+    }
     b.colour(kThrust).glow(kThrustGlow);
-    for (int i = 0; i < 3; ++i) b.box({0, 0.8f, -1.25f + 0.95f * static_cast<float>(i)}, {0.5f, 0.06f, 0.14f});
+    for (int i = 0; i < 4; ++i) b.box({0, 0.82f, -1.5f + 0.8f * static_cast<float>(i)}, {0.42f, 0.05f, 0.12f});
     b.glow(vec3(0));
+    // The beast's markings: dark rosettes on the plates and the haunches.
+    b.colour(kBlack);
+    const float spots[][3] = {{-0.55f, 0.76f, -1.9f}, {0.5f, 0.78f, -1.3f}, {-0.42f, 0.8f, -0.5f}, {0.58f, 0.78f, 0.1f},
+                              {-0.6f, 0.74f, 0.75f}, {0.36f, 0.8f, 1.3f},  {-0.2f, 0.82f, -1.1f}, {0.15f, 0.8f, 0.55f}};
+    for (const auto& p : spots) b.box({p[0], p[1] + 0.1f, p[2]}, {0.28f, 0.05f, 0.22f}, 0.01f);
+    for (float side : {-1.0f, 1.0f}) {
+        b.push().translate({side * 1.28f, 0.35f, -1.5f}).rotate({0, 0, side * 28});
+        b.box({0, 0.15f, 0.2f}, {0.04f, 0.22f, 0.28f});
+        b.box({0, -0.2f, -0.25f}, {0.04f, 0.2f, 0.22f});
+        b.pop();
+    }
     // The tail end: an armoured plate with two lamps and twin exhausts.
-    b.colour(kDarkSteel).box({0, 0.05f, -2.22f}, {1.6f, 0.7f, 0.14f}, 0.06f);
+    b.colour(kDarkSteel).box({0, 0.05f, -2.27f}, {1.5f, 0.7f, 0.14f}, 0.06f);
     b.colour(kRedLamp).glow(kRedGlow);
-    for (float side : {-1.0f, 1.0f}) b.box({side * 0.58f, 0.2f, -2.3f}, {0.36f, 0.14f, 0.05f});
+    for (float side : {-1.0f, 1.0f}) b.box({side * 0.55f, 0.22f, -2.35f}, {0.36f, 0.14f, 0.05f});
     b.glow(vec3(0));
     for (float side : {-1.0f, 1.0f}) {
-        b.colour(kSteel).push().translate({side * 0.35f, -0.15f, -2.3f}).rotate({90, 0, 0});
+        b.colour(kSteel).push().translate({side * 0.35f, -0.15f, -2.35f}).rotate({90, 0, 0});
         b.cylinder({0, 0, 0}, 0.13f, 0.3f, 8, 0.03f);
         b.colour(kThrust).glow(kThrustGlow).cylinder({0, -0.14f, 0}, 0.09f, 0.04f, 8);
         b.glow(vec3(0)).pop();
     }
-    // The twin cannon on the back.
-    b.colour(kSteel).block({0, 0.78f, 0.95f}, {0.9f, 1.1f}, {0.7f, 0.85f}, 0.42f, 0.08f);
+    // The twin cannon on the shoulders.
+    b.colour(kSteel).block({0, 0.78f, 1.05f}, {0.9f, 1.0f}, {0.7f, 0.8f}, 0.4f, 0.08f);
     b.colour(kDarkSteel);
     for (float side : {-1.0f, 1.0f}) {
-        b.push().translate({side * 0.17f, 1.0f, 1.7f}).rotate({90, 0, 0});
-        b.cylinder({0, 0, 0}, 0.08f, 1.4f, 6);
+        b.push().translate({side * 0.17f, 1.0f, 1.75f}).rotate({90, 0, 0});
+        b.cylinder({0, 0, 0}, 0.08f, 1.3f, 6);
         b.pop();
     }
-    b.colour(kRedLamp).glow(kRedGlow).box({0, 1.22f, 0.9f}, {0.2f, 0.05f, 0.2f});
+    b.colour(kRedLamp).glow(kRedGlow).box({0, 1.2f, 0.95f}, {0.2f, 0.05f, 0.2f});
     return b.build();
 }
 
@@ -109,8 +133,8 @@ ish::Mesh leopard_head_trim() {
     for (float side : {-1.0f, 1.0f}) b.box({side * 0.24f, 0.18f, 1.05f}, {0.2f, 0.08f, 0.1f});
     b.glow(vec3(0)).colour(kDarkSteel);
     for (float side : {-1.0f, 1.0f}) {
-        b.push().translate({side * 0.34f, 0.55f, 0.05f}).rotate({-25, 0, side * 15});
-        b.prism({0, 0, 0}, {{-0.12f, -0.1f}, {0.12f, -0.1f}, {0.0f, 0.35f}}, 0.1f, 0.02f);
+        b.push().translate({side * 0.34f, 0.5f, 0.05f}).rotate({-20, 0, side * 18});
+        b.prism({0, 0, 0}, {{-0.16f, -0.1f}, {0.16f, -0.1f}, {0.0f, 0.62f}}, 0.12f, 0.02f);
         b.pop();
     }
     b.colour(kSteel).cylinder({0, -0.1f, -0.2f}, 0.28f, 0.5f, 8, 0.04f);  // neck
@@ -119,14 +143,20 @@ ish::Mesh leopard_head_trim() {
 
 ish::Mesh leopard_tail() {
     MeshBuilder b;
-    // Segments rising from the haunches, thinner toward a glowing tip.
-    for (int i = 0; i < 6; ++i) {
+    // Segments arching up from the haunches, thinner toward a glowing tip,
+    // so the tail stands against the sky behind the beast.
+    float y = 0.05f, z = -0.1f, pitch = -40.0f;
+    for (int i = 0; i < 7; ++i) {
         const float t = static_cast<float>(i);
-        b.push().translate({0, 0.1f + 0.2f * t, -0.15f - 0.36f * t}).rotate({-26.0f - 5.0f * t, 0, 0});
-        b.colour(i % 2 == 0 ? kDarkSteel : kSteel).box({0, 0, 0}, glm::vec3(0.32f - 0.035f * t, 0.28f - 0.028f * t, 0.52f), 0.04f);
+        b.push().translate({0, y, z}).rotate({pitch, 0, 0});
+        b.colour(i % 2 == 0 ? kDarkSteel : kSteel).box({0, 0, 0}, glm::vec3(0.34f - 0.03f * t, 0.3f - 0.025f * t, 0.5f), 0.04f);
         b.pop();
+        const float r = glm::radians(-pitch);
+        y += 0.4f * std::sin(r);
+        z -= 0.4f * std::cos(r);
+        pitch -= 7.0f;
     }
-    b.colour(kRedLamp).glow(kRedGlow).blob({0, 1.22f, -2.22f}, {0.13f, 0.13f, 0.2f}, 6, 4);
+    b.colour(kRedLamp).glow(kRedGlow).blob({0, y + 0.05f, z + 0.05f}, {0.15f, 0.15f, 0.15f}, 6, 4);
     return b.build();
 }
 
@@ -157,6 +187,78 @@ ish::Mesh leopard_leg_trim() {
     for (int i = 0; i < 3; ++i) {
         b.push().translate({-0.16f + 0.16f * static_cast<float>(i), -1.22f, 0.52f}).rotate({70, 0, 0});
         b.cone({0, 0, 0}, 0.05f, 0.0f, 0.2f, 4);
+        b.pop();
+    }
+    return b.build();
+}
+
+// ---- The car: an armoured muscle car on four wheels of radius 0.45 ---------------------
+// Its body at the origin (the ground under it), 2.2 wide and 4.6 long; wheels
+// at (±1.1, 0.45, ±1.5).
+
+ish::Mesh car_body() {
+    MeshBuilder b;
+    b.colour(kPaint);
+    // The body: long and low, the bonnet sloping to the nose.
+    b.push().translate({0, 0.85f, 0}).rotate({90, 0, 0});
+    b.loft({{MeshBuilder::rectangle(1.02f, 0.38f, 0.16f), -2.3f},
+            {MeshBuilder::rectangle(1.1f, 0.42f, 0.2f), -1.6f},
+            {MeshBuilder::rectangle(1.1f, 0.42f, 0.2f), 1.2f},
+            {MeshBuilder::rectangle(1.02f, 0.3f, 0.14f), 2.3f}});
+    b.pop();
+    // The cabin roof, a scoop on the bonnet and wheel arches.
+    b.block({0, 1.76f, -0.4f}, {1.62f, 1.6f}, {1.4f, 1.25f}, 0.2f, 0.06f);
+    b.box({0, 1.32f, 1.3f}, {0.7f, 0.16f, 0.8f}, 0.05f);
+    for (float side : {-1.0f, 1.0f}) {
+        for (float z : {-1.5f, 1.5f}) b.box({side * 1.05f, 1.0f, z}, {0.3f, 0.22f, 1.2f}, 0.07f);
+    }
+    // The spoiler on the tail.
+    b.box({0, 1.55f, -2.12f}, {2.0f, 0.08f, 0.36f}, 0.02f);
+    for (float side : {-1.0f, 1.0f}) b.box({side * 0.75f, 1.38f, -2.1f}, {0.08f, 0.3f, 0.2f});
+    return b.build();
+}
+
+ish::Mesh car_trim() {
+    MeshBuilder b;
+    // Dark glass round the cabin, a steel bumper front and back, armour
+    // plates along the sills.
+    b.colour(kGlass).glow(kGlassGlow);
+    b.block({0, 1.25f, -0.35f}, {1.86f, 2.2f}, {1.6f, 1.62f}, 0.52f, 0.06f, {0, -0.05f});
+    b.glow(vec3(0));
+    b.colour(kDarkSteel).box({0, 0.62f, 2.3f}, {2.0f, 0.3f, 0.2f}, 0.05f);
+    b.box({0, 0.62f, -2.32f}, {2.0f, 0.3f, 0.2f}, 0.05f);
+    for (float side : {-1.0f, 1.0f}) b.box({side * 1.12f, 0.6f, 0}, {0.1f, 0.24f, 1.6f}, 0.03f);
+    // Lamps: headlights, tail lights, and the exhausts glowing under the tail.
+    b.colour(kHeadLamp).glow(kHeadGlow);
+    for (float side : {-1.0f, 1.0f}) b.box({side * 0.7f, 0.95f, 2.32f}, {0.36f, 0.14f, 0.04f}, 0.02f);
+    b.colour(kRedLamp).glow(kRedGlow);
+    for (float side : {-1.0f, 1.0f}) b.box({side * 0.72f, 1.02f, -2.33f}, {0.46f, 0.12f, 0.04f}, 0.02f);
+    for (float side : {-1.0f, 1.0f}) {
+        b.colour(kSteel).glow(vec3(0)).push().translate({side * 0.45f, 0.42f, -2.38f}).rotate({90, 0, 0});
+        b.cylinder({0, 0, 0}, 0.1f, 0.2f, 8, 0.02f);
+        b.colour(kThrust).glow(kThrustGlow).cylinder({0, -0.09f, 0}, 0.07f, 0.04f, 8);
+        b.pop();
+    }
+    // A gun pod on the roof.
+    b.glow(vec3(0)).colour(kDarkSteel).box({0, 2.04f, -0.3f}, {0.5f, 0.2f, 0.7f}, 0.05f);
+    b.push().translate({0, 2.08f, 0.35f}).rotate({90, 0, 0});
+    b.cylinder({0, 0, 0}, 0.06f, 0.7f, 6);
+    b.pop();
+    return b.build();
+}
+
+// A car wheel turning about its local X axis: a wide tyre, a rim with five spokes.
+ish::Mesh car_wheel() {
+    MeshBuilder b;
+    b.push().rotate({0, 0, 90});
+    b.colour(kRubber).cylinder({0, 0, 0}, 0.45f, 0.4f, 16, 0.07f);
+    b.colour(kLightSteel).cylinder({0, 0, 0}, 0.28f, 0.42f, 10, 0.03f);
+    b.colour(kDarkSteel).cylinder({0, 0, 0}, 0.09f, 0.46f, 6);
+    b.pop();
+    b.colour(kDarkSteel);
+    for (int i = 0; i < 5; ++i) {
+        b.push().rotate({72.0f * static_cast<float>(i), 0, 0});
+        b.box({0, 0.17f, 0}, {0.44f, 0.2f, 0.07f});
         b.pop();
     }
     return b.build();
@@ -243,11 +345,11 @@ ish::Mesh heli_body() {
     b.colour(kPaint);
     b.push().translate({0, 2.0f, 0}).rotate({90, 0, 0});
     // Nose to cabin to engine: one convex hull of cross sections along the length.
-    b.loft({{MeshBuilder::rectangle(0.7f, 0.75f, 0.35f), -1.4f},
-            {MeshBuilder::rectangle(0.95f, 0.95f, 0.42f), -0.2f},
-            {MeshBuilder::rectangle(0.95f, 0.9f, 0.42f), 1.4f},
-            {MeshBuilder::rectangle(0.7f, 0.6f, 0.3f), 2.5f},
-            {MeshBuilder::rectangle(0.32f, 0.28f, 0.14f), 3.3f}});
+    b.loft({{MeshBuilder::rectangle(0.72f, 0.72f, 0.34f), -1.4f},
+            {MeshBuilder::rectangle(0.92f, 0.82f, 0.4f), -0.2f},
+            {MeshBuilder::rectangle(0.88f, 0.7f, 0.36f), 1.2f},
+            {MeshBuilder::rectangle(0.62f, 0.48f, 0.26f), 2.4f},
+            {MeshBuilder::rectangle(0.3f, 0.26f, 0.13f), 3.2f}});
     b.pop();
     // The engine housing on top; the boom, a fin and the tail plane.
     b.block({0, 2.55f, -0.4f}, {1.3f, 2.2f}, {1.0f, 1.7f}, 0.55f, 0.12f);
@@ -265,11 +367,11 @@ ish::Mesh heli_trim() {
     MeshBuilder b;
     // The canopy: faceted, tinted glass in two steps, pilot in front.
     b.colour(kGlass).glow(kGlassGlow);
-    b.push().translate({0, 2.0f, 1.85f}).rotate({-30, 0, 0});
-    b.block({0, 0, 0}, {1.2f, 1.0f}, {0.9f, 0.6f}, 0.55f, 0.1f);
+    b.push().translate({0, 2.45f, 1.95f}).rotate({-28, 0, 0});
+    b.block({0, 0, 0}, {1.1f, 1.0f}, {0.8f, 0.62f}, 0.55f, 0.1f);
     b.pop();
-    b.push().translate({0, 2.45f, 0.85f}).rotate({-12, 0, 0});
-    b.block({0, 0, 0}, {1.3f, 1.05f}, {1.0f, 0.75f}, 0.45f, 0.1f);
+    b.push().translate({0, 2.65f, 0.8f}).rotate({-10, 0, 0});
+    b.block({0, 0, 0}, {1.3f, 1.15f}, {1.0f, 0.8f}, 0.5f, 0.1f);
     b.pop();
     b.glow(vec3(0));
     // Skids and struts.
@@ -315,8 +417,8 @@ ish::Mesh heli_rotor() {
     b.colour(kSteel).cylinder({0, 0.02f, 0}, 0.3f, 0.22f, 8, 0.04f);
     for (int i = 0; i < 4; ++i) {
         b.push().rotate({0, 90.0f * static_cast<float>(i), 0}).translate({0, 0.05f, 2.85f}).rotate({0, 0, 6});
-        b.colour(kDarkSteel).box({0, 0, 0}, {0.42f, 0.06f, 5.3f}, 0.02f);
-        b.colour(kHeadLamp).box({0, 0, 2.55f}, {0.43f, 0.065f, 0.22f});
+        b.colour(kDarkSteel).box({0, 0, 0}, {0.6f, 0.07f, 5.3f}, 0.02f);
+        b.colour(kHeadLamp).box({0, 0, 2.5f}, {0.61f, 0.075f, 0.3f});
         b.pop();
     }
     return b.build();
@@ -388,8 +490,8 @@ ish::Mesh plane_trim() {
     b.push().translate({0, 1.2f, -4.4f}).rotate({-90, 0, 0});
     b.cone({0, 0, 0}, 0.5f, 0.58f, 0.55f, 12);
     b.pop();
-    b.colour(kThrust).glow(kThrustGlow).push().translate({0, 1.2f, -4.96f}).rotate({90, 0, 0});
-    b.cylinder({0, 0, 0}, 0.44f, 0.05f, 12);
+    b.colour("#ff9a48").glow(kThrustGlow).push().translate({0, 1.2f, -4.5f}).rotate({90, 0, 0});
+    b.cylinder({0, 0, 0}, 0.46f, 0.05f, 12);
     b.pop();
     b.glow(vec3(0));
     // Missiles under the wings, lamps at the tips.
@@ -432,6 +534,9 @@ ish::Mesh plane_fan() {
     ish::register_mesh_maker("leopard.leg_front", [] { return leopard_leg_paint(true); });
     ish::register_mesh_maker("leopard.leg_back", [] { return leopard_leg_paint(false); });
     ish::register_mesh_maker("leopard.leg_trim", leopard_leg_trim);
+    ish::register_mesh_maker("car.body", car_body);
+    ish::register_mesh_maker("car.trim", car_trim);
+    ish::register_mesh_maker("car.wheel", car_wheel);
     ish::register_mesh_maker("bike.fairing", bike_fairing);
     ish::register_mesh_maker("bike.frame", bike_frame);
     ish::register_mesh_maker("bike.wheel", bike_wheel);
