@@ -56,8 +56,8 @@ frames 40
 screenshot SHOT
 EOF
 
-# The cities' moments. Level 2 of "The City 1" and level 10 of "The City 3":
-# every form is open there.
+# The cities' moments: level index 2 of "The City 1" and 10 of "The City 3";
+# the forms at index 5 of "The City 1", where the air forms open.
 cat > "$work/start.script" <<'EOF'
 frames 2
 click StartButton
@@ -155,7 +155,8 @@ for size in $sizes; do
     n=$((n + 1))
   done
   for city in 1 3; do
-    if [ "$city" = 1 ]; then scene=8 level=2; else scene=9 level=10; fi
+    # The forms where every one is open (the air forms from level index 5).
+    if [ "$city" = 1 ]; then scene=8 level=2 forms_level=5; else scene=9 level=10 forms_level=10; fi
     for s in start forms fight failed hud hits; do sed "s/CITY/city$city/g" "$work/$s.script" > "$work/c_$s.script"; done
     run "$dir" "$w" "$h" "$work/c_start.script" --scene "$scene" --level "$level"
     run "$dir" "$w" "$h" "$work/c_hud.script" --scene "$scene" --level "$level"
@@ -164,7 +165,7 @@ for size in $sizes; do
       echo "$size/city1_hit_taken.png: \"The City 1\", the fight a frame after the robot was hit (red screen edge)" >> "$index"
       echo "$size/city1_hit.png: \"The City 1\", the fight a frame after a shot hit a target (hit marker, target bars)" >> "$index"
     fi
-    run "$dir" "$w" "$h" "$work/c_forms.script" --scene "$scene" --level "$level" --dt 0.05
+    run "$dir" "$w" "$h" "$work/c_forms.script" --scene "$scene" --level "$forms_level" --dt 0.05
     run "$dir" "$w" "$h" "$work/c_fight.script" --scene "$scene" --level "$level" --autoplay --seed 3 --dt 0.05
     # The explosion: the fight a little later, the frame after a kill.
     sed 's/fight/explosion/; s/wait 38/wait 39.6/' "$work/c_fight.script" > "$work/c_explosion.script"

@@ -490,8 +490,9 @@ ish::Mesh plane_trim() {
     b.push().translate({0, 1.2f, -4.4f}).rotate({-90, 0, 0});
     b.cone({0, 0, 0}, 0.5f, 0.58f, 0.55f, 12);
     b.pop();
-    b.colour("#ff9a48").glow(kThrustGlow).push().translate({0, 1.2f, -4.5f}).rotate({90, 0, 0});
-    b.cylinder({0, 0, 0}, 0.46f, 0.05f, 12);
+    // The glowing core closes the nozzle's end; the fan turns just behind it.
+    b.colour("#ff9a48").glow(kThrustGlow).push().translate({0, 1.2f, -4.97f}).rotate({90, 0, 0});
+    b.cylinder({0, 0, 0}, 0.5f, 0.04f, 12);
     b.pop();
     b.glow(vec3(0));
     // Missiles under the wings, lamps at the tips.

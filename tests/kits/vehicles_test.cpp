@@ -41,7 +41,9 @@ std::string scene() {
      {"type": "RigidBody", "mass": 800},
      {"type": "BoxCollider", "size": [2, 1.2, 4]},
      {"type": "VehicleController", "panel": "Panel", "top_speed": 20, "acceleration": 10,
-      "brake_deceleration": 30, "reverse_speed": 5, "rolling_drag": 4, "steer_speed": 60}]},
+      "brake_deceleration": 30, "reverse_speed": 5, "rolling_drag": 4, "steer_speed": 60}],
+   "children": [{"name": "CarWheel", "position": [1, -0.15, 1.5], "components": [{"type": "WheelSpin", "radius": 0.5}]}]},
+  {"name": "Loose", "components": [{"type": "WheelSpin"}]},
   {"name": "Bike", "position": [40, 0.6, 0], "components": [
      {"type": "RigidBody", "mass": 200},
      {"type": "BoxCollider", "size": [0.8, 1.2, 2.2]},
@@ -175,6 +177,31 @@ TEST_F(VehicleTest, ThrottleBrakeAndReverse) {
     const glm::vec3 e = object("Car").transform().euler_angles();
     EXPECT_NEAR(std::fmod(e.x + 180.0f, 360.0f) - 180.0f, 0.0f, 0.01f) << "kept upright";
     EXPECT_NEAR(std::fmod(e.z + 180.0f, 360.0f) - 180.0f, 0.0f, 0.01f);
+}
+
+// A wheel turns as a wheel of its radius rolls at the car's speed: at 20 a
+// second, 40 radians a second for a radius of 0.5; backward when reversing;
+// not at all without a vehicle above it.
+TEST_F(VehicleTest, WheelsTurnWithTheCarsSpeed) {
+    Transform& wheel = object("CarWheel").transform();
+    const auto pitch = [&] { return glm::degrees(2.0f * std::atan2(wheel.local_rotation().x, wheel.local_rotation().w)); };
+    input().push_key("w", true);
+    run(4.0);  // at its top speed of 20
+    ASSERT_NEAR(car().speed(), 20.0f, 0.05f);
+    float before = pitch();
+    frames(3);
+    float turned = std::remainder(pitch() - before, 360.0f);
+    EXPECT_NEAR(turned, glm::degrees(20.0f / 0.5f * static_cast<float>(3 * kFrame)), 1.0f) << "forward";
+    input().push_key("w", false);
+    input().push_key("s", true);
+    run(3.0);
+    ASSERT_LT(car().speed(), -4.0f);
+    before = pitch();
+    frames(3);
+    turned = std::remainder(pitch() - before, 360.0f);
+    EXPECT_NEAR(turned, glm::degrees(car().speed() / 0.5f * static_cast<float>(3 * kFrame)), 1.0f) << "backward";
+    input().push_key("s", false);
+    EXPECT_EQ(object("Loose").transform().local_rotation(), glm::quat(1, 0, 0, 0));
 }
 
 TEST_F(VehicleTest, SteeringBitesWithSpeedAndTurnsTheOtherWayBackingUp) {

@@ -55,6 +55,46 @@ TEST_F(SkinTest, TheSavedColourDressesEveryForm) {
     }
 }
 
+// The forms without a skin of their own (the air forms, "The City 3"'s car)
+// and the transformation model wear the saved colour too, and every painted
+// part of a model draws with its dressed part's materials.
+TEST_F(SkinTest, EveryOtherFormAndTheTransformationModelWearTheColour) {
+    const auto drawn = [&](ish::SceneObject& o) {
+        return o.get_component<ish::MeshRenderer>()->first_material().name;
+    };
+    for (const auto& [saved, colour] : {std::pair{0, "Red"}, std::pair{1, "Green"}, std::pair{2, "Yellow"}}) {
+        SCOPED_TRACE(colour);
+        TearDown();
+        SetUp();
+        engine().store().set_int("Robot", saved);
+        load(5);
+        // The robot's painted plates follow its dressed torso.
+        EXPECT_EQ(drawn(object("LeftLegPlates")), colour);
+        EXPECT_EQ(drawn(object("Helmet")), colour);
+        request("helicopter");
+        frames(5);
+        ish::SceneObject& model = object("Animrobot");
+        ASSERT_TRUE(model.active_in_hierarchy());
+        EXPECT_EQ(drawn(model.transform().find("Model/Body/Torso")->object()), colour) << "the transformation model";
+        EXPECT_EQ(drawn(model.transform().find("Helicopter/Airframe/AirframeSkin")->object()), colour);
+        const char* extra = saved == 0 ? "Model/Body/King2" : saved == 1 ? "Model/Body/King1" : "Model/Head/King0";
+        EXPECT_TRUE(model.transform().find(extra)->object().active_self()) << "with its colour's extra part";
+        run_until([&] { return active("helicopter"); }, 4.0);
+        frame();
+        ish::SceneObject& cabin = object("helicopter").transform().find("Cabin")->object();
+        EXPECT_EQ(cabin.get_component<ish::MeshRenderer>()->materials.front().name, colour);
+        become("plane");
+        EXPECT_EQ(drawn(object("plane").transform().find("Fuselage")->object()), colour);
+    }
+    TearDown();
+    SetUp();
+    engine().store().set_int("Robot", 1);
+    CityTest::load(10, "The City 3");
+    run(5.05);
+    become("car");
+    EXPECT_EQ(drawn(object("car").transform().find("Chassis")->object()), "Green") << "the car of \"The City 3\"";
+}
+
 TEST_F(SkinTest, AFormFirstShownLateWearsTheColourSavedByThen) {
     load(5);
     EXPECT_EQ(colour_of("Torso"), "Red");

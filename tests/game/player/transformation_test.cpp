@@ -4,6 +4,7 @@
 // timing and sounds, the air-form lock, and the requests that change nothing.
 #include "PlayerCity.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DamageManager.h"
 #include "kits/minimap/MinimapController.h"
@@ -327,4 +328,49 @@ TEST_F(TransformationTest, TheHealthBarShowsTheTrueShareThroughEverySequence) {
         EXPECT_TRUE(shown);
         EXPECT_NEAR(bar.fill_amount(), share(s.to), 1e-4f);
     }
+}
+
+// The transformation model plays the change into the form asked for: only
+// that form's parts are shown, its animation's "form" names it, and it plays
+// that form's state; the close view follows the form in play.
+TEST_F(TransformationTest, TheModelFoldsIntoTheFormAskedForAndTheCloseViewStaysOnTheForm) {
+    struct Row {
+        const char* form;
+        const char* variant;
+        int number;
+        const char* state;
+    };
+    const std::vector<Row> rows = {{"leopard", "Ground", 1, "transform_ground"},
+                                   {"bike", "Bike", 2, "transform_bike"},
+                                   {"helicopter", "Helicopter", 3, "transform_helicopter"},
+                                   {"plane", "Plane", 4, "transform_plane"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.form);
+        load(5);
+        request(row.form);
+        run(1.0);
+        ish::SceneObject& model = object("Animrobot");
+        ASSERT_TRUE(model.active_in_hierarchy());
+        for (const char* v : {"Ground", "Bike", "Helicopter", "Plane"}) {
+            EXPECT_EQ(model.transform().find(v)->object().active_self(), std::string(v) == row.variant) << v;
+        }
+        auto* anim = model.get_component<ish::Animator>();
+        EXPECT_EQ(anim->get_int("form"), row.number);
+        EXPECT_EQ(anim->current_state(), row.state);
+    }
+
+    // Form to form: the robot waits hidden with its old heading; the close
+    // view is over the frozen old form, facing the old form's way.
+    load(5);
+    object("robot").transform().set_euler_angles({0, 0, 0});
+    request("leopard");
+    run_until([&] { return active("leopard"); }, 4.0);
+    current().transform().set_euler_angles({0, 120, 0});
+    run(0.5);
+    request("bike");
+    frames(3);
+    const ish::Transform& view = object("CloseViewTarget").transform();
+    expect_vec(view.position(), object("leopard").transform().position() + glm::vec3(0, 3, 0), 0.05f, "over the leopard");
+    EXPECT_NEAR(angle_between(view.euler_angles().y, object("leopard").transform().euler_angles().y), 0.0f, 0.5f);
+    EXPECT_EQ(camera().target.get(), &object("CloseViewTarget"));
 }
