@@ -2,7 +2,7 @@
 // made printable for the log, whole files read without trusting the path,
 // JSON parsed within bounds, and files replaced in one step without
 // following what others may have planted.
-#include "engine/core/Log.h"
+#include "engine/log/Log.h"
 #include "engine/files/AssetName.h"
 #include "engine/files/JsonFile.h"
 #include "engine/files/Printable.h"
