@@ -75,6 +75,10 @@ public:
     [[nodiscard]] T* get_component() const {
         return object_->template get_component<T>();
     }
+    template <typename T>
+    T& require_component(std::string_view field = {}) const {
+        return object_->template require_component<T>(field);
+    }
 
 private:
     friend class Engine;

@@ -201,6 +201,11 @@ const TypeInfo* Registry::find(std::type_index type) const {
     return it == by_type_.end() ? nullptr : it->second;
 }
 
+std::string Registry::name_of(std::type_index type) const {
+    const TypeInfo* info = find(type);
+    return info != nullptr ? info->name : demangle(type.name());
+}
+
 std::vector<std::string> Registry::names() const {
     std::vector<std::string> out;
     out.reserve(by_name_.size());

@@ -233,6 +233,8 @@ public:
 
     [[nodiscard]] const TypeInfo* find(std::string_view name) const;
     [[nodiscard]] const TypeInfo* find(std::type_index type) const;
+    // The name a type is registered under, else its C++ name (for messages).
+    [[nodiscard]] std::string name_of(std::type_index type) const;
     // The names scene files may use, sorted (bases registered with
     // ISH_REGISTER_BASE are not among them).
     [[nodiscard]] std::vector<std::string> names() const;

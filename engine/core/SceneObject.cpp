@@ -68,6 +68,12 @@ void SceneObject::refresh_active(bool parent_active) {
 
 const TypeInfo& SceneObject::registry_info(const ComponentKind& kind) { return Registry::instance().info_for(kind); }
 
+void SceneObject::missing_component(const std::type_info& type, std::string_view field) const {
+    std::string what = Registry::instance().name_of(type) + " on \"" + name + "\"";
+    if (!field.empty()) what += " (" + std::string(field) + ")";
+    throw MissingReference(what);
+}
+
 Component& SceneObject::add_component(const TypeInfo& type) {
     if (!type.create) throw std::runtime_error("component type \"" + type.name + "\" cannot be created");
     return attach_component(type.create(), type);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,14 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
+    }
+    // The first component of type T, for code that cannot go on without it:
+    // throws MissingReference naming the type and this object
+    // ("Button on \"Play\""), then `field` in brackets when one is given.
+    template <typename T>
+    T& require_component(std::string_view field = {}) const {
+        if (T* t = get_component<T>()) return *t;
+        missing_component(typeid(T), field);
     }
     template <typename T>
     [[nodiscard]] std::vector<T*> get_components() const {
@@ -95,6 +104,7 @@ private:
 
     // The registry's entry of a type (entered under its C++ name on first use).
     static const TypeInfo& registry_info(const ComponentKind& kind);
+    [[noreturn]] void missing_component(const std::type_info& type, std::string_view field) const;
     Component& attach_component(std::unique_ptr<Component> c, const TypeInfo& type);
     // Gives a detached tree ownership of a detached child (scene building).
     void own_child(std::unique_ptr<SceneObject> child);

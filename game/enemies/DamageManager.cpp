@@ -33,9 +33,9 @@ void DamageManager::Dead() {
         // The failed dialog stops the game clock at once, so the removal
         // counts real time: on game time the dead form would never go.
         start_routine(remove_after_real_seconds(kPlayerRemoval));
-        mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").Dia_Failed();
+        mission::on_tagged<GameDialogs>("MainCamera").Dia_Failed();
         return;
     }
-    mission::on_tagged<RocketColisionChecker>("controls", "RocketColisionChecker")
+    mission::on_tagged<RocketColisionChecker>("controls")
         .show_damgaecar(ish::Ref<ish::SceneObject>(&self));
 }

@@ -16,7 +16,7 @@ void DamageManager1::on_enable() {
 void DamageManager1::Dead() {
     checkonetime = false;
     ish::SceneObject& self = object();
-    mission::on_tagged<RocketColisionChecker>("controls", "RocketColisionChecker")
+    mission::on_tagged<RocketColisionChecker>("controls")
         .show_damgaecar(ish::Ref<ish::SceneObject>(&self));
     self.set_active(false);
 }

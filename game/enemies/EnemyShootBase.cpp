@@ -35,10 +35,9 @@ EnemyShootBase::Sight EnemyShootBase::look() const {
 
 ish::WaypointFollower& EnemyShootBase::follower() {
     if (ish::WaypointFollower* f = follower_.get()) return *f;
-    ish::WaypointFollower* f = object().get_component<ish::WaypointFollower>();
-    if (f == nullptr) throw ish::MissingReference("path follower on \"" + object().name + "\"");
-    follower_ = ish::Ref<ish::WaypointFollower>(f);
-    return *f;
+    ish::WaypointFollower& f = require_component<ish::WaypointFollower>();
+    follower_ = ish::Ref<ish::WaypointFollower>(&f);
+    return f;
 }
 
 void EnemyShootBase::face(ish::SceneObject& part, const ish::SceneObject& target) {

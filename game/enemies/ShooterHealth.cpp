@@ -25,9 +25,7 @@ void ShooterHealth::on_trigger_enter(ish::Component& other_collider) {
 void ShooterHealth::EnemyHealth() {
     if (removed_) return;
     ish::SceneObject& bar = HealthBar.require("HealthBar");
-    auto* image = bar.get_component<ish::Image>();
-    if (image == nullptr) throw ish::MissingReference("Image on \"" + bar.name + "\"");
-    if (image->fill_amount() != 0.0f) return;
+    if (bar.require_component<ish::Image>().fill_amount() != 0.0f) return;
     ish::SceneObject& self = object();
     if (auto* s = self.get_component<EnemyShoot1>()) s->Die();
     if (auto* s = self.get_component<EnemyShoot2>()) s->Die();

@@ -51,8 +51,7 @@ void WeaponController1::LaunchWeapon() {
     // The launcher of the weapon last fired is kept: guns fire many times a second.
     ish::WeaponLauncher* launcher = launcher_.get();
     if (launcher == nullptr || &launcher->object() != weapon) {
-        launcher = weapon->get_component<ish::WeaponLauncher>();
-        if (launcher == nullptr) throw ish::MissingReference("WeaponLauncher on \"" + weapon->name + "\"");
+        launcher = &weapon->require_component<ish::WeaponLauncher>();
         launcher_ = ish::Ref<ish::WeaponLauncher>(launcher);
     }
     launcher->fire();

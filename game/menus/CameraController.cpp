@@ -46,11 +46,11 @@ void CameraController::step_towards(ish::Transform& camera, const ish::Transform
 }
 
 void CameraController::start() {
-    menus::set_time_scale(1.0);
+    mission::set_time_scale(1.0);
     count = 0;
 }
 
-void CameraController::update() { currentView = &menus::element(views, count, "views"); }
+void CameraController::update() { currentView = &mission::element(views, count, "views"); }
 
 void CameraController::late_update() {
     const ish::SceneObject& view = currentView.require("currentView");

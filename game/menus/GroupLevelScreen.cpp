@@ -32,7 +32,7 @@ constexpr int kMostLevels = 10;
 }
 
 void GroupLevelScreen::start() {
-    menus::set_time_scale(1.0);
+    mission::set_time_scale(1.0);
     ish::SettingsStore& store = ish::Engine::current().store();
     ish::logf("{}{}", open_log_text(), store.get_int(count_key()));
     levelOpen = bound_count_key(store, count_key(), 1, kMostLevels);
@@ -47,15 +47,15 @@ void GroupLevelScreen::OnBtnBack() {
 
 void GroupLevelScreen::choose_level(int level_index) {
     menus::play_button_sound(*this, buttonSound);
-    menus::set_shown(loading, "loading", true);
+    mission::set_shown(loading, "loading", true);
     GlobalScripts::CurrLevelIndex = level_index;
     start_routine(LoadScene());
-    menus::report("Select_Level", menus::level_detail());
+    menus::report("Select_Level", mission::level_detail());
 }
 
 void GroupLevelScreen::OnLoading() {
     ish::Engine::current().scenes().load_scene(kGameplayScene);
-    menus::set_time_scale(1.0);
+    mission::set_time_scale(1.0);
 }
 
 ish::Routine GroupLevelScreen::LoadScene() {

@@ -52,7 +52,7 @@ void LevelSelection_HS::ChangeScene(std::string sceneName) {
 }
 
 void LevelSelection_HS::OnLoading() {
-    menus::set_shown(bg, "bg", false);
-    menus::set_shown(scroll, "scroll", false);
-    menus::set_shown(btns, "btns", false);
+    mission::set_shown(bg, "bg", false);
+    mission::set_shown(scroll, "scroll", false);
+    mission::set_shown(btns, "btns", false);
 }

@@ -24,7 +24,7 @@ ISH_REGISTER_TYPE(MainMenu_HS) {
 }
 
 void MainMenu_HS::Play() {
-    menus::set_time_scale(1.0);
+    mission::set_time_scale(1.0);
     menus::report("Play ");
     menus::play_button_sound(*this, buttonSound);
     menus::load_relative(+1);
@@ -44,7 +44,7 @@ void MainMenu_HS::FeedBack() {
 
 void MainMenu_HS::Exit() {
     menus::play_button_sound(*this, buttonSound);
-    menus::set_shown(dialogexit, "dialogexit", true);
+    mission::set_shown(dialogexit, "dialogexit", true);
     show_menu_buttons(false);
     menus::report("Exit ");
 }
@@ -58,13 +58,13 @@ void MainMenu_HS::ButtonYes() {
 void MainMenu_HS::ButtonNo() {
     menus::report("Exit_No");
     menus::play_button_sound(*this, buttonSound);
-    menus::set_shown(dialogexit, "dialogexit", false);
+    mission::set_shown(dialogexit, "dialogexit", false);
     show_menu_buttons(true);
 }
 
 void MainMenu_HS::show_menu_buttons(bool shown) {
-    menus::set_shown(play, "play", shown);
-    menus::set_shown(feedback, "feedback", shown);
-    menus::set_shown(exitbt, "exitbt", shown);
-    menus::set_shown(miniadicon, "miniadicon", shown);
+    mission::set_shown(play, "play", shown);
+    mission::set_shown(feedback, "feedback", shown);
+    mission::set_shown(exitbt, "exitbt", shown);
+    mission::set_shown(miniadicon, "miniadicon", shown);
 }

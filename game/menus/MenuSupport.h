@@ -1,6 +1,6 @@
 #pragma once
-// What the menu screens share: reaching scene data named by editor fields,
-// the button sound, the unlock pass over a row of level or group buttons,
+// What the menu screens share beyond the scene-access helpers of
+// game/mission/SceneAccess.h (which they use too): the button sound, the unlock pass over a row of level or group buttons,
 // the device's back key, analytics reports and moves along the build order.
 // Each helper stops the calling operation with MissingReference (one log
 // line from the engine, then the next callback) when the scene lacks what it
@@ -9,28 +9,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "game/mission/SceneAccess.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace menus {
-
-// Element `index` of an object array field; an index outside the array or an
-// empty slot stops the operation, naming "field[index]".
-ish::SceneObject& element(const std::vector<ish::Ref<ish::SceneObject>>& list, long long index,
-                          std::string_view field);
-
-// Shows (activates) or hides the object a field names.
-void set_shown(const ish::Ref<ish::SceneObject>& ref, std::string_view field, bool shown);
-
-// The component T on `self`'s own object.
-template <typename T>
-T& on_own_object(const ish::Component& self, std::string_view type_name) {
-    T* c = self.object().template get_component<T>();
-    if (c == nullptr) throw ish::MissingReference(std::string(type_name) + " on \"" + self.object().name + "\"");
-    return *c;
-}
 
 // Plays `clip` once on the audio source of `self`'s own object, over
 // whatever that source already plays.
@@ -49,14 +34,9 @@ void unlock_pass(const std::vector<ish::Ref<ish::SceneObject>>& buttons, int cou
 
 // One analytics event, label + "_" + detail.
 void report(std::string_view label, std::string_view detail = "");
-// The level index written in decimal, the detail of level events.
-[[nodiscard]] std::string level_detail();
 
 // Loads the scene `offset` places after the running one in build order
 // (−1: the previous one), synchronously.
 void load_relative(int offset);
-
-// Sets the game clock's time scale.
-void set_time_scale(double scale);
 
 }  // namespace menus

@@ -48,7 +48,7 @@ void MissionThreeSelection::OnBtnBack() {
     ish::Engine::current().scenes().load_scene(kReturnBuildIndex);
 }
 
-void MissionThreeSelection::OnLoading() { menus::set_shown(loading, "loading", true); }
+void MissionThreeSelection::OnLoading() { mission::set_shown(loading, "loading", true); }
 
 void MissionThreeSelection::choose_level(int k) {
     menus::play_button_sound(*this, buttonSound);
@@ -59,7 +59,7 @@ void MissionThreeSelection::choose_level(int k) {
     } catch (const ish::SceneError&) {
         // A scene that cannot be loaded would leave the player on a loading
         // display that never ends: take it down, and let the engine log why.
-        menus::set_shown(loading, "loading", false);
+        mission::set_shown(loading, "loading", false);
         throw;
     }
 }

@@ -7,7 +7,7 @@
 ISH_REGISTER_TYPE(MoreGames) {}
 
 void MoreGames::start() {
-    ish::Button& button = menus::on_own_object<ish::Button>(*this, "Button");
+    ish::Button& button = require_component<ish::Button>();
     MoreAppsButton = ish::Ref<ish::Button>(&button);
     button.add_listener(*this, [] { menus::call_ads("MoreApps"); }).release();
 }

@@ -8,6 +8,6 @@ ISH_REGISTER_TYPE(PanelSwitch) {
     t.op("Hide", &PanelSwitch::Hide);
 }
 
-void PanelSwitch::Show(ish::Ref<ish::SceneObject> panel) { menus::set_shown(panel, "panel", true); }
+void PanelSwitch::Show(ish::Ref<ish::SceneObject> panel) { mission::set_shown(panel, "panel", true); }
 
-void PanelSwitch::Hide(ish::Ref<ish::SceneObject> panel) { menus::set_shown(panel, "panel", false); }
+void PanelSwitch::Hide(ish::Ref<ish::SceneObject> panel) { mission::set_shown(panel, "panel", false); }

@@ -7,7 +7,7 @@
 ISH_REGISTER_TYPE(RateUS) {}
 
 void RateUS::start() {
-    ish::Button& button = menus::on_own_object<ish::Button>(*this, "Button");
+    ish::Button& button = require_component<ish::Button>();
     RateUSButton = ish::Ref<ish::Button>(&button);
     button.add_listener(*this, [] { menus::call_ads("RateUs"); }).release();
 }

@@ -5,4 +5,4 @@
 
 ISH_REGISTER_TYPE(TimeScaleReset) {}
 
-void TimeScaleReset::start() { menus::set_time_scale(1.0); }
+void TimeScaleReset::start() { mission::set_time_scale(1.0); }

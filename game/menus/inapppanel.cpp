@@ -25,16 +25,16 @@ void inapppanel::start() {
 }
 
 void inapppanel::update() {
-    if (ish::Engine::current().store().get_int(kPrivacyKey) == 1) menus::set_shown(Privacy, "Privacy", false);
+    if (ish::Engine::current().store().get_int(kPrivacyKey) == 1) mission::set_shown(Privacy, "Privacy", false);
 }
 
-void inapppanel::Exitbutton1() { menus::set_shown(Exitbutton, "Exitbutton", true); }
+void inapppanel::Exitbutton1() { mission::set_shown(Exitbutton, "Exitbutton", true); }
 
 void inapppanel::WaitforLoad() {
     ish::SettingsStore& store = ish::Engine::current().store();
     if (store.get_int(kPrivacyKey) != 0) return;
     store.set_int(kPrivacyKey, 1);
-    menus::set_shown(Privacy, "Privacy", false);
+    mission::set_shown(Privacy, "Privacy", false);
 }
 
-void inapppanel::CloseNotice() { menus::set_shown(Privacy, "Privacy", false); }
+void inapppanel::CloseNotice() { mission::set_shown(Privacy, "Privacy", false); }

@@ -12,13 +12,13 @@ ISH_REGISTER_TYPE(privacypolicy) {
 }
 
 void privacypolicy::OnPrivacyButtonClicked() {
-    menus::set_shown(scrollview, "scrollview", true);
-    menus::set_shown(crossbt, "crossbt", true);
-    menus::set_shown(privacyButton, "privacyButton", false);
+    mission::set_shown(scrollview, "scrollview", true);
+    mission::set_shown(crossbt, "crossbt", true);
+    mission::set_shown(privacyButton, "privacyButton", false);
 }
 
 void privacypolicy::OnExitButtonClicked() {
-    menus::set_shown(scrollview, "scrollview", false);
-    menus::set_shown(crossbt, "crossbt", false);
-    menus::set_shown(privacyButton, "privacyButton", true);
+    mission::set_shown(scrollview, "scrollview", false);
+    mission::set_shown(crossbt, "crossbt", false);
+    mission::set_shown(privacyButton, "privacyButton", true);
 }

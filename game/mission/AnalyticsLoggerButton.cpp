@@ -9,7 +9,7 @@ ISH_REGISTER_BASE(AnalyticsLoggerButton) {
 }
 
 void AnalyticsLoggerButton::start() {
-    RateUSButton = ish::Ref<ish::Button>(&mission::on_own_object<ish::Button>(*this, "RateUSButton"));
+    RateUSButton = ish::Ref<ish::Button>(&require_component<ish::Button>("RateUSButton"));
     // Owned by this component: the handler goes when the component goes.
     RateUSButton.require("RateUSButton").add_listener(*this, [this] { report(); }).release();
 }

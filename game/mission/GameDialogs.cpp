@@ -56,8 +56,6 @@ namespace {
 
 ish::Engine& engine() { return ish::Engine::current(); }
 
-void set_time_scale(double scale) { engine().clock.time_scale = scale; }
-
 // Raises a count key from `from` to `to`: stores `to` only when the key holds
 // exactly `from`.
 void raise(ish::SettingsStore& store, std::string_view key, int from, int to) {
@@ -67,7 +65,7 @@ void raise(ish::SettingsStore& store, std::string_view key, int from, int to) {
 }  // namespace
 
 void GameDialogs::start() {
-    set_time_scale(1.0);
+    mission::set_time_scale(1.0);
     diaCalled = false;
 }
 
@@ -89,7 +87,7 @@ void GameDialogs::update() {
             TimeController::isGamePaused = true;
             mission::set_shown(btn_Paused, "btn_Paused", false);
             Dia_Paused(true);
-            set_time_scale(0.0);
+            mission::set_time_scale(0.0);
             startmission::again = true;
             mission::set_shown(GameControls, "GameControls", false);
         }
@@ -97,7 +95,7 @@ void GameDialogs::update() {
 }
 
 void GameDialogs::play_button_sound() {
-    mission::on_own_object<ish::AudioSource>(*this, "AudioSource").play_one_shot(buttonSound);
+    require_component<ish::AudioSource>().play_one_shot(buttonSound);
 }
 
 void GameDialogs::request_banner() {
@@ -146,7 +144,7 @@ void GameDialogs::Dia_Success() {
     mission::set_shown(btn_Paused, "btn_Paused", false);
     mission::set_shown(GameControls, "GameControls", false);
     ish::log(std::to_string(store.get_int("Cash")));
-    set_time_scale(0.0);
+    mission::set_time_scale(0.0);
 }
 
 void GameDialogs::apply_progression(ish::SettingsStore& store, int k) {
@@ -178,7 +176,7 @@ void GameDialogs::Dia_Failed() {
     mission::set_shown(failed, "failed", true);
     mission::set_shown(btn_Paused, "btn_Paused", false);
     startmission::again = true;
-    set_time_scale(0.0);
+    mission::set_time_scale(0.0);
 }
 
 void GameDialogs::Dia_TimesUp() {
@@ -186,7 +184,7 @@ void GameDialogs::Dia_TimesUp() {
     stop_all_routines();
     startmission::again = true;
     TimeController::isGamePaused = true;
-    set_time_scale(0.0);
+    mission::set_time_scale(0.0);
     mission::set_shown(timesup, "timesup", true);
     mission::set_shown(GameControls, "GameControls", false);
     mission::set_shown(timebg, "timebg", false);
@@ -206,7 +204,7 @@ void GameDialogs::Dia_Paused(bool a) {
     CustomAnalytics::logLevelStarted("GP_Pause", mission::level_detail());
     startmission::again = true;
     mission::set_shown(timebg, "timebg", false);
-    set_time_scale(0.0);
+    mission::set_time_scale(0.0);
     mission::set_shown(paused, "paused", a);
     mission::set_shown(rcccanvas, "rcccanvas", false);
     if (a) ClearUI();
@@ -243,7 +241,7 @@ void GameDialogs::Btn_Main() {
 
 void GameDialogs::Btn_Restart() {
     play_button_sound();
-    set_time_scale(1.0);
+    mission::set_time_scale(1.0);
     ish::SceneManager& scenes = engine().scenes();
     // A scene outside the build order (a test scene) has no index: it is
     // reloaded by its name instead.
@@ -261,9 +259,9 @@ void GameDialogs::Btn_Resume() {
     Dia_Paused(false);
     mission::set_shown(btn_Paused, "btn_Paused", true);
     TimeController::isGamePaused = false;
-    set_time_scale(1.0);
+    mission::set_time_scale(1.0);
     startmission::again = false;
     ShowUI();
-    mission::on_tagged<ish::AudioSource>("MainCamera", "AudioSource").play();
+    mission::on_tagged<ish::AudioSource>("MainCamera").play();
     request_banner();
 }

@@ -10,5 +10,5 @@ ISH_REGISTER_TYPE(MissionFail) {}
 void MissionFail::on_trigger_enter(ish::Component& other_collider) {
     if (!other_collider.object().compare_tag("Player")) return;
     ish::log("col");
-    mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").Dia_Failed();
+    mission::on_tagged<GameDialogs>("MainCamera").Dia_Failed();
 }

@@ -28,7 +28,7 @@ std::optional<std::string_view> Start_game::mission_text(int build_index) {
 }
 
 void Start_game::start() {
-    mission::on_tagged<ish::FollowCamera>("MainCamera", "FollowCamera").set_enabled(true);
+    mission::on_tagged<ish::FollowCamera>("MainCamera").set_enabled(true);
     stopstartanim();
 }
 
@@ -39,11 +39,11 @@ void Start_game::stopstartanim() {
     }
     mission::set_shown(animationstopbt, "animationstopbt", false);
     mission::set_shown(dialogmission, "dialogmission", false);
-    mission::on_tagged<TimeController>("MainCamera", "TimeController").set_enabled(true);
-    auto& camera = mission::on_tagged<ish::FollowCamera>("MainCamera", "FollowCamera");
+    mission::on_tagged<TimeController>("MainCamera").set_enabled(true);
+    auto& camera = mission::on_tagged<ish::FollowCamera>("MainCamera");
     camera.set_enabled(true);
     camera.use_player_camera_anchor();
     camera.CameraSwitch(ish::Ref<ish::SceneObject>(&maincam.require("maincam")), 44.0f, 10.0f);
-    mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").ShowUI();
+    mission::on_tagged<GameDialogs>("MainCamera").ShowUI();
     object().set_active(false);
 }

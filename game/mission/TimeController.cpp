@@ -43,7 +43,7 @@ std::string TimeController::format_time(float t) {
 }
 
 void TimeController::start() {
-    mission::on_own_object<ish::AudioSource>(*this, "AudioSource").loop = true;
+    require_component<ish::AudioSource>().loop = true;
     const int level = GlobalScripts::CurrLevelIndex;
     const bool in_table = level >= 0 && level < static_cast<int>(timeToCompleteLevels.size());
     timeToCompleteLevel =
@@ -59,18 +59,18 @@ void TimeController::update() {
         timeToCompleteLevel -= static_cast<float>(ish::Engine::current().clock.delta);
     }
     if (timeToCompleteLevel < 0.0f && !isTimeOver) {
-        mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").Dia_TimesUp();
+        mission::on_tagged<GameDialogs>("MainCamera").Dia_TimesUp();
         isTimeOver = true;
     }
     mission::set_text(timeTM, "timeTM", format_time(t));
 }
 
 void TimeController::Pasue() {
-    mission::on_own_object<GameDialogs>(*this, "GameDialogs").Dia_Paused(true);
+    require_component<GameDialogs>().Dia_Paused(true);
     isGamePaused = true;
     mission::set_shown(buttonPaused, "buttonPaused", false);
     mission::set_shown(GameControls, "GameControls", false);
-    mission::on_named<GameDialogs>("Main Camera", "GameDialogs").ClearUI();
+    mission::on_named<GameDialogs>("Main Camera").ClearUI();
     if (ish::SceneObject* zoom = zoomSprite.get()) zoom->set_active(false);
     ish::Engine::current().clock.time_scale = 0.0;
 }

@@ -19,19 +19,19 @@ ISH_REGISTER_TYPE(startmission) {
 }
 
 void startmission::StartMission() {
-    mission::on_own_object<ish::AudioSource>(*this, "AudioSource").play_one_shot(btnsound);
+    require_component<ish::AudioSource>().play_one_shot(btnsound);
     mission::set_shown(missionDialoge, "missionDialoge", false);
     start_routine(mission_routine());
-    mission::on_tagged<TimeController>("MainCamera", "TimeController").set_enabled(true);
-    auto& camera = mission::on_tagged<ish::FollowCamera>("MainCamera", "FollowCamera");
+    mission::on_tagged<TimeController>("MainCamera").set_enabled(true);
+    auto& camera = mission::on_tagged<ish::FollowCamera>("MainCamera");
     camera.set_enabled(true);
     camera.use_player_camera_anchor();
     camera.CameraSwitch(ish::Ref<ish::SceneObject>(&maincam.require("maincam")), 20.0f, 10.0f);
-    mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").ShowUI();
+    mission::on_tagged<GameDialogs>("MainCamera").ShowUI();
 }
 
 ish::Routine startmission::mission_routine() {
     co_await ish::wait_seconds(0.0);
-    mission::on_tagged<TimeController>("MainCamera", "TimeController").set_enabled(true);
+    mission::on_tagged<TimeController>("MainCamera").set_enabled(true);
     again = false;
 }

@@ -14,10 +14,7 @@ const std::vector<ish::Material>* skin_for(int colour, const SkinSets& sets) {
 }
 
 void dress(const ish::Ref<ish::SceneObject>& head1, const std::vector<ish::Material>& set) {
-    ish::SceneObject& part = head1.require("head1");
-    auto* renderer = part.get_component<ish::MeshRenderer>();
-    if (renderer == nullptr) throw ish::MissingReference("MeshRenderer on \"" + part.name + "\" (head1)");
-    renderer->materials = set;
+    head1.require("head1").require_component<ish::MeshRenderer>("head1").materials = set;
 }
 
 }  // namespace player

@@ -184,9 +184,9 @@ constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 // From a shot to its completion check, seconds of game time.
 constexpr double kCheckDelay = 6.0;
 
-GameDialogs& dialogs() { return mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs"); }
+GameDialogs& dialogs() { return mission::on_tagged<GameDialogs>("MainCamera"); }
 
-ish::FollowCamera& follow_camera() { return mission::on_tagged<ish::FollowCamera>("MainCamera", "FollowCamera"); }
+ish::FollowCamera& follow_camera() { return mission::on_tagged<ish::FollowCamera>("MainCamera"); }
 
 void camera_to(SceneObject& target, float distance, float height) {
     follow_camera().CameraSwitch(Ref<SceneObject>(&target), distance, height);
@@ -220,10 +220,7 @@ void clear_cruise(Form f) {
 }
 
 ish::VirtualJoystick& stick_of(const Ref<SceneObject>& p_joystick) {
-    SceneObject& o = p_joystick.require("p_joystick");
-    auto* stick = o.get_component<ish::VirtualJoystick>();
-    if (stick == nullptr) throw ish::MissingReference("VirtualJoystick on \"" + o.name + "\" (p_joystick)");
-    return *stick;
+    return p_joystick.require("p_joystick").require_component<ish::VirtualJoystick>("p_joystick");
 }
 
 }  // namespace
@@ -292,10 +289,7 @@ void RoboTransformControler::transform_robotoobj(std::string setobj) {
 
 ish::Routine RoboTransformControler::starttransformation(std::string setobj) {
     co_await ish::next_frame();
-    SceneObject& model = Animrobot.require("Animrobot");
-    auto* player = model.get_component<Tranformationplayer>();
-    if (player == nullptr) throw ish::MissingReference("Tranformationplayer on \"" + model.name + "\" (Animrobot)");
-    player->play_transformation();
+    Animrobot.require("Animrobot").require_component<Tranformationplayer>("Animrobot").play_transformation();
     co_await ish::wait_seconds(1.0);
 
     for (std::size_t i = 0; i < transformeffects.size(); ++i) {
@@ -305,9 +299,7 @@ ish::Routine RoboTransformControler::starttransformation(std::string setobj) {
     }
     co_await ish::wait_seconds(1.5);
 
-    player = Animrobot.require("Animrobot").get_component<Tranformationplayer>();
-    if (player == nullptr) throw ish::MissingReference("Tranformationplayer (Animrobot)");
-    player->off_transformation();
+    Animrobot.require("Animrobot").require_component<Tranformationplayer>("Animrobot").off_transformation();
     Animrobot.require("Animrobot").set_active(false);
     for (std::size_t i = 0; i < transformeffects.size(); ++i) {
         mission::element(transformeffects, static_cast<long long>(i), "transformeffects").set_active(false);
@@ -323,9 +315,7 @@ ish::Routine RoboTransformControler::starttransformation(std::string setobj) {
         case Form::Bike: {
             camera_to(mission::element(players, 2, "players"), kBikeDistance, kBikeHeight);
             form.set_active(true);
-            auto* bike = form.get_component<ish::BikeController>();
-            if (bike == nullptr) throw ish::MissingReference("BikeController on \"" + form.name + "\"");
-            bike->set_can_control(true);
+            form.require_component<ish::BikeController>().set_can_control(true);
             break;
         }
         case Form::Helicopter:
@@ -348,9 +338,7 @@ ish::Routine RoboTransformControler::starttransformation(std::string setobj) {
 
     set_kinematic(form, false);
     SceneObject& map = Mapplayer.require("Mapplayer");
-    auto* minimap = map.get_component<ish::MinimapController>();
-    if (minimap == nullptr) throw ish::MissingReference("MinimapController on \"" + map.name + "\" (Mapplayer)");
-    minimap->set_player(Ref<SceneObject>(&form));
+    map.require_component<ish::MinimapController>("Mapplayer").set_player(Ref<SceneObject>(&form));
     dialogs().ShowUI();
 }
 
@@ -372,7 +360,7 @@ void RoboTransformControler::transform_objto_obj(std::string setobj) {
 
     ish::FollowCamera& follow = follow_camera();
     follow.set_enabled(true);
-    mission::on_tagged<ish::BikeCamera>("MainCamera", "BikeCamera").set_enabled(false);
+    mission::on_tagged<ish::BikeCamera>("MainCamera").set_enabled(false);
     camera_to(mission::element(playercams, 1, "playercams"), kCloseDistance, kCloseHeight);
     start_routine("starttransformation2", setobj);
 }
@@ -407,9 +395,7 @@ ish::Routine RoboTransformControler::starttransformation2(std::string setobj) {
             ish::log(form.name);
             mission::element(playercanvas, 1, "playercanvas").set_active(true);
             camera_to(mission::element(players, 2, "players"), kBikeDistance, kBikeHeight);
-            auto* bike = form.get_component<ish::BikeController>();
-            if (bike == nullptr) throw ish::MissingReference("BikeController on \"" + form.name + "\"");
-            bike->set_can_control(true);
+            form.require_component<ish::BikeController>().set_can_control(true);
             break;
         }
         case Form::Helicopter:
@@ -439,9 +425,7 @@ ish::Routine RoboTransformControler::starttransformation2(std::string setobj) {
     form.transform().set_euler_angles(resetrotation);
     set_kinematic(form, false);
     SceneObject& map = Mapplayer.require("Mapplayer");
-    auto* minimap = map.get_component<ish::MinimapController>();
-    if (minimap == nullptr) throw ish::MissingReference("MinimapController on \"" + map.name + "\" (Mapplayer)");
-    minimap->set_player(Ref<SceneObject>(&form));
+    map.require_component<ish::MinimapController>("Mapplayer").set_player(Ref<SceneObject>(&form));
     dialogs().ShowUI();
 }
 
@@ -478,9 +462,7 @@ void RoboTransformControler::onflymode(bool flybool) {
                 break;
             case Form::Ground: {
                 mission::element(playercanvas, 0, "playercanvas").set_active(false);
-                auto* controller = form.get_component<ish::VehicleController>();
-                if (controller == nullptr) throw ish::MissingReference("VehicleController on \"" + form.name + "\"");
-                controller->set_enabled(false);
+                form.require_component<ish::VehicleController>().set_enabled(false);
                 lift_off();
                 camera_to(mission::element(camCobra, 0, "camCobra"), kGroundFlyDistance, kGroundFlyHeight);
                 break;
@@ -570,9 +552,7 @@ void RoboTransformControler::onfire() {
         }
     }
     if (nozzle == nullptr) throw ish::MissingReference("rocketnozzle under \"" + form.name + "\"");
-    auto* launcher = nozzle->object().get_component<Rocketbombing>();
-    if (launcher == nullptr) throw ish::MissingReference("Rocketbombing on \"" + form.name + "/rocketnozzle\"");
-    launcher->onfirerocket();
+    nozzle->object().require_component<Rocketbombing>("rocketnozzle of \"" + form.name + "\"").onfirerocket();
     if (form.name == "robot") {
         // The robot's state machine sits on the form or on its model below it.
         if (auto* anim = form.get_component_in_children<ish::Animator>()) anim->set_trigger("fireplay");

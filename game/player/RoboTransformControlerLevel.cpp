@@ -137,7 +137,7 @@ void RoboTransformControler::updatecarhittext() {
     mission::set_text(TotalCarstext, "TotalCarstext",
                       std::to_string(carshitcount) + "/" + std::to_string(totalcarhit));
     if (carshitcount < totalcarhit) return;
-    mission::on_tagged<GameDialogs>("MainCamera", "GameDialogs").Dia_Success();
+    mission::on_tagged<GameDialogs>("MainCamera").Dia_Success();
     if (auto message = completion_message(GlobalScripts::CurrLevelIndex)) {
         mission::set_text(completed, "completed", std::string(*message));
     }

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/MaterialField.h"
 #include "engine/store/SettingsStore.h"
+#include "game/mission/SceneAccess.h"
 #include "game/player/ColourSkin.h"
 
 #include <string>
@@ -27,8 +28,5 @@ void RobotMaterial::start() {
     if (set == nullptr) return;
     player::dress(head1, *set);
     // The extra parts run the other way: colour 0 shows king[2].
-    const int part = 2 - colour;
-    const std::string what = "king[" + std::to_string(part) + "]";
-    if (part >= static_cast<int>(king.size())) throw ish::MissingReference(what);
-    king[static_cast<std::size_t>(part)].require(what).set_active(true);
+    mission::element(king, 2 - colour, "king").set_active(true);
 }

@@ -19,9 +19,7 @@ namespace {
 constexpr int kUnguidedLevel = 9;
 
 ish::WeaponLauncher& launcher_on(ish::SceneObject& weapon) {
-    auto* launcher = weapon.get_component<ish::WeaponLauncher>();
-    if (launcher == nullptr) throw ish::MissingReference("WeaponLauncher on \"" + weapon.name + "\"");
-    return *launcher;
+    return weapon.require_component<ish::WeaponLauncher>();
 }
 
 // The current form, when the scene has a controller that knows one.

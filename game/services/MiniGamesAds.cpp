@@ -12,9 +12,7 @@ ISH_REGISTER_TYPE(MiniGamesAds) {
 }
 
 void MiniGamesAds::set_sorting_order(int order) {
-    ish::Canvas* canvas = get_component<ish::Canvas>();
-    if (canvas == nullptr) throw ish::MissingReference("Canvas on its own object");
-    canvas->sorting_order = order;
+    require_component<ish::Canvas>().sorting_order = order;
 }
 
 void MiniGamesAds::start() {

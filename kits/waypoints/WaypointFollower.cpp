@@ -45,9 +45,7 @@ void WaypointFollower::set_path(WaypointPath& new_path, bool is_curved) {
 }
 
 void WaypointFollower::SetPath(Ref<SceneObject> path_object) {
-    WaypointPath* p = path_object.require("path").get_component<WaypointPath>();
-    if (p == nullptr) throw MissingReference("WaypointPath on \"" + path_object->name + "\"");
-    set_path(*p, curved);
+    set_path(path_object.require("path").require_component<WaypointPath>(), curved);
 }
 
 void WaypointFollower::set_close_path(bool on) {

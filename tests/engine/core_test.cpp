@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ public:
     void update() override { Engine::current().step(1.0 / 60.0); }
 };
 ISH_REGISTER_TYPE(Restepper) {}
+
+// A component no registration names.
+class Unlisted : public Component {};
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -318,6 +322,31 @@ TEST_F(CoreTest, MissingReferenceStopsOneCallbackAndTheNextRuns) {
     engine.step(kFrame);
     EXPECT_TRUE(capture.contains("MissingReference: Linker.UseTarget on 'C' (target)"));
     EXPECT_FALSE(engine.call(*linker, "UseTarget"));
+}
+
+TEST_F(CoreTest, RequireComponentNamesTheTypeTheObjectAndTheField) {
+    SceneObject& o = engine.create_object("Panel");
+    Stepper& stepper = o.add_component<Stepper>();
+    EXPECT_EQ(&o.require_component<Stepper>(), &stepper);
+    EXPECT_EQ(&stepper.require_component<Stepper>(), &stepper);
+    struct Case {
+        std::function<void()> ask;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { (void)o.require_component<Recorder>(); }, "Recorder on \"Panel\""},
+        {[&] { (void)stepper.require_component<Linker>("door"); }, "Linker on \"Panel\" (door)"},
+        // A type never registered goes by its C++ name (with its namespaces).
+        {[&] { (void)o.require_component<Unlisted>(); }, "Unlisted on \"Panel\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.ask();
+            ADD_FAILURE() << "found: " << c.message;
+        } catch (const MissingReference& e) {
+            EXPECT_TRUE(e.what().ends_with(c.message)) << e.what();
+        }
+    }
 }
 
 TEST_F(CoreTest, AFrameCannotBeRunFromInsideAFrame) {
