@@ -139,9 +139,13 @@ bool Engine::call(Component& target, std::string_view op_name, const Arg& arg) {
         logf("{}: no operation \"{}\"", target.type_name(), op_name);
         return false;
     }
-    return safe_call(&target, op->name, [&] {
-        if (op->routine) target.start_routine(op->make(target, arg));
-        else op->call(target, arg);
+    return call(target, *op, arg);
+}
+
+bool Engine::call(Component& target, const OpInfo& op, const Arg& arg) {
+    return safe_call(&target, op.name, [&] {
+        if (op.routine) target.start_routine(op.make(target, arg));
+        else op.call(target, arg);
     });
 }
 

@@ -49,6 +49,7 @@ class Platform;
 class Scheduler;
 class SceneManager;
 class SettingsStore;
+struct OpInfo;
 
 // A per-frame service the engine drives. Modules register their system with
 // ISH_REGISTER_SYSTEM; every engine creates one of each, in `order()`.
@@ -182,6 +183,9 @@ public:
     // Calls the registered operation `op` of `target` now (a routine operation
     // starts its routine). Unknown operation: one log line, false.
     bool call(Component& target, std::string_view op, const Arg& arg = {});
+    // The same for an operation already looked up: `op` is one of the
+    // operations of `target`'s type (as click bindings keep them).
+    bool call(Component& target, const OpInfo& op, const Arg& arg = {});
 
     // ---- Systems -------------------------------------------------------------
     template <typename T>

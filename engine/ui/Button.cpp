@@ -29,20 +29,20 @@ bool Button::click() {
     Engine& engine = Engine::current();
     const Ref<Component> self(this);
     // Copied: a binding may change the list (or destroy this button).
-    const std::vector<ClickBinding> bindings = on_click;
+    std::vector<ClickBinding> bindings = on_click;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
-        const ClickBinding& b = bindings[i];
-        const std::string field = "on_click[" + std::to_string(i) + "].target";
+        ClickBinding& b = bindings[i];
         engine.safe_call(this, "on_click", [&] {
-            SceneObject& target = b.target.require(field);
-            std::string_view op;
-            Component* receiver = b.receiver(target, op);
+            SceneObject* target = b.target.get();
+            if (target == nullptr) throw MissingReference("on_click[" + std::to_string(i) + "].target");
+            if (b.receiver_type == nullptr) b.resolve(*target);
+            Component* receiver = b.receiver(*target);
             if (receiver == nullptr) {
                 logf("Button \"{}\": click binding {} \"{}\": object \"{}\" has no component with that operation",
-                     self.get() != nullptr ? object().path() : std::string("?"), i, b.call, target.name);
+                     self.get() != nullptr ? object().path() : std::string("?"), i, b.call, target->name);
                 return;
             }
-            engine.call(*receiver, op, b.arg);
+            engine.call(*receiver, receiver->type().ops[static_cast<std::size_t>(b.op)], b.arg);
         });
     }
     if (self.get() == nullptr) return true;

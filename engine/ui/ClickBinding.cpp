@@ -41,16 +41,39 @@ bool arg_fits(ArgKind given, ArgKind wanted) {
 
 }  // namespace
 
-Component* ClickBinding::receiver(const SceneObject& object, std::string_view& op) const {
+bool ClickBinding::resolve(const SceneObject& object, std::string* why) {
+    receiver_type = nullptr;
+    op = -1;
     const SplitCall s = split(call);
-    op = s.op;
     if (!s.type.empty()) {
-        Component* c = object.find_component(s.type);
-        if (c != nullptr && c->type().find_op(s.op) == nullptr) return nullptr;
-        return c;
+        const Component* comp = object.find_component(s.type);
+        const int index = comp != nullptr ? comp->type().op_index(s.op) : -1;
+        if (index >= 0) {
+            receiver_type = &comp->type();
+            op = index;
+        } else if (why != nullptr) {
+            *why = comp == nullptr ? "object \"" + object.name + "\" has no " + std::string(s.type)
+                                   : std::string(s.type) + " has no operation \"" + std::string(s.op) + "\"";
+        }
+        return receiver_type != nullptr;
     }
+    for (const auto& comp : object.components()) {
+        if (const int index = comp->type().op_index(s.op); index >= 0) {
+            receiver_type = &comp->type();
+            op = index;
+            return true;
+        }
+    }
+    if (why != nullptr) {
+        *why = "no component of object \"" + object.name + "\" has an operation \"" + std::string(s.op) + "\"";
+    }
+    return false;
+}
+
+Component* ClickBinding::receiver(const SceneObject& object) const {
+    if (receiver_type == nullptr) return nullptr;
     for (const auto& c : object.components()) {
-        if (c->type().find_op(s.op) != nullptr) return c.get();
+        if (&c->type() == receiver_type) return c.get();
     }
     return nullptr;
 }
@@ -101,28 +124,9 @@ void FieldTraits<ClickBinding>::load(ClickBinding& v, const nlohmann::json& j, L
     ctx.defer_object(j["target"], [binding](SceneObject* o, LoadContext& c) {
         if (o == nullptr) c.fail("click binding \"" + binding->call + "\" has no target object");
         binding->target = Ref<SceneObject>(o);
-        const SplitCall parts = split(binding->call);
-        const OpInfo* op = nullptr;
-        if (!parts.type.empty()) {
-            const Component* comp = o->find_component(parts.type);
-            if (comp == nullptr) {
-                c.fail("click binding \"" + binding->call + "\": object \"" + o->name + "\" has no " +
-                       std::string(parts.type));
-            }
-            op = comp->type().find_op(parts.op);
-            if (op == nullptr) {
-                c.fail("click binding \"" + binding->call + "\": " + std::string(parts.type) +
-                       " has no operation \"" + std::string(parts.op) + "\"");
-            }
-        } else {
-            for (const auto& comp : o->components()) {
-                if ((op = comp->type().find_op(parts.op)) != nullptr) break;
-            }
-            if (op == nullptr) {
-                c.fail("click binding \"" + binding->call + "\": no component of object \"" + o->name +
-                       "\" has an operation \"" + std::string(parts.op) + "\"");
-            }
-        }
+        std::string why;
+        if (!binding->resolve(*o, &why)) c.fail("click binding \"" + binding->call + "\": " + why);
+        const OpInfo* op = &binding->receiver_type->ops[static_cast<std::size_t>(binding->op)];
         const ArgKind given = kind_of(binding->arg);
         if (op->arg == ArgKind::None && given != ArgKind::None) {
             c.fail("click binding \"" + binding->call + "\": the operation takes no argument");

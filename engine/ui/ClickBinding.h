@@ -26,15 +26,28 @@ namespace ish {
 
 class Component;
 class SceneObject;
+struct TypeInfo;
 
 struct ClickBinding {
     Ref<SceneObject> target;
     std::string call;
     Arg arg;
 
-    // The component of `object` that `call` names and the operation's name;
-    // nullptr when the object has no such component.
-    [[nodiscard]] Component* receiver(const SceneObject& object, std::string_view& op) const;
+    // What `call` names on the target, looked up once when the binding loads
+    // (or on the first click of a binding made in code): the type of the
+    // receiving component and the operation's index among that type's
+    // operations. A click then finds its receiver by type and calls the
+    // operation directly, with no name look-up.
+    const TypeInfo* receiver_type = nullptr;
+    int op = -1;
+
+    // Looks up the receiving type and the operation `call` names on `object`.
+    // False when the object has no component with that operation; `why` (when
+    // given) then says what is missing.
+    bool resolve(const SceneObject& object, std::string* why = nullptr);
+    // The first component of `object` of the resolved type; nullptr when it
+    // has none (or the binding is not resolved).
+    [[nodiscard]] Component* receiver(const SceneObject& object) const;
 };
 
 // Its scene-file form is in ClickBindingField.h.

@@ -494,6 +494,39 @@ TEST_F(UiTest, SceneBindingsRunInOrderWithTheirArgumentsThenCodeListeners) {
     EXPECT_EQ(take_calls(), Calls{});
 }
 
+TEST_F(UiTest, BindingsResolveWhenTheSceneLoadsAndAfterEveryReload) {
+    // What each binding of "Multi" calls: the receiving type and operation.
+    const std::pair<const char*, const char*> resolved[] = {
+        {"UiProbe", "Hit"},  {"UiProbe", "Take"}, {"UiProbe", "Named"},     {"UiProbe", "Flag"},
+        {"UiProbe", "Amount"}, {"UiProbe", "Take"}, {"UiProbe", "Point"}, {"UiOtherProbe", "Hit"},
+        {"UiProbe", "Take"}};
+    const Calls expected{"Hit", "Take 3", "Named Level 2", "Flag true", "Amount 2.000000", "Take 4",
+                         "Point Multi", "Other Hit", "Take 0"};
+    load("Bindings", kBindingScene);
+    load("Other", R"({"objects": []})");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        engine.scenes().load_now("Bindings");
+        engine.step(kFrame);
+        const Button& multi = component<Button>("Multi");
+        ASSERT_EQ(multi.on_click.size(), std::size(resolved));
+        for (std::size_t i = 0; i < multi.on_click.size(); ++i) {
+            const ClickBinding& b = multi.on_click[i];
+            ASSERT_NE(b.receiver_type, nullptr) << b.call;
+            EXPECT_EQ(b.receiver_type->name, resolved[i].first) << b.call;
+            EXPECT_EQ(b.receiver_type->ops.at(static_cast<std::size_t>(b.op)).name, resolved[i].second) << b.call;
+        }
+        click_at(*UI::current().centre(object("Multi")));
+        EXPECT_EQ(take_calls(), expected);
+    }
+
+    // A binding made in code is looked up on its first click.
+    Button& multi = component<Button>("Multi");
+    multi.on_click = {ClickBinding{Ref<SceneObject>(&object("Receiver")), "UiOtherProbe.Hit", {}}};
+    EXPECT_TRUE(multi.click());
+    EXPECT_EQ(take_calls(), (Calls{"Other Hit"}));
+}
+
 TEST_F(UiTest, AListenerEndsWithItsConnectionOrItsOwner) {
     load("Bindings", kBindingScene);
     Button& multi = component<Button>("Multi");
