@@ -9,7 +9,11 @@
 //  - no reachable control covers a text that is not its own;
 //  - no text shows through another: two texts that overlap have an opaque
 //    panel between them;
-//  - at 1280 x 720 every text is at least 18 pixels high.
+//  - at 1280 x 720 every text is at least 18 pixels high;
+//  - only what the player can use now is there: at most one joystick, the
+//    current form's own controls (the vehicle panel only for the ground
+//    form, the bike's only for the bike), nothing drawn over Fire and Gun,
+//    and under a dialog nothing of the level takes a press.
 // The scenes are the real scene files; presses go through the UI.
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
@@ -99,6 +103,22 @@ Ink ink_of(const UIDrawItem& item, FontLibrary& fonts) {
     return ink;
 }
 
+// What a state shows a finger, by the objects' paths (Safe/GameControls/...):
+// `reach` are path endings of controls that must take a press at their
+// centre, `absent` path parts nothing drawn may have, `blocked` path parts no
+// control that takes a press may have. With `weapons`, nothing that is not
+// part of Fire or Gun is drawn over them.
+struct Controls {
+    std::vector<std::string> reach;
+    std::vector<std::string> absent;
+    std::vector<std::string> blocked;
+    bool weapons = false;
+};
+
+bool ends_with(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 bool is_advert(const SceneObject& o) {
     for (const Transform* t = &o.transform(); t != nullptr; t = t->parent()) {
         if (t->object().name.rfind("House", 0) == 0) return true;
@@ -147,12 +167,12 @@ protected:
     }
 
     // Checks what is on screen now, at every screen shape.
-    void check(const std::string& state) {
+    void check(const std::string& state, const Controls& controls) {
         ++states_;
         for (const Screen& s : kScreens) {
             const glm::vec2 size(static_cast<float>(s.width), static_cast<float>(s.height));
             set_screen(size);
-            check_at(state + " at " + s.name, size, s.width == 1280 && s.height == 720);
+            check_at(state + " at " + s.name, size, s.width == 1280 && s.height == 720, controls);
         }
         set_screen({1280, 720});
     }
@@ -160,7 +180,7 @@ protected:
     int states_ = 0;
 
 private:
-    void check_at(const std::string& where, glm::vec2 screen, bool check_text_size) {
+    void check_at(const std::string& where, glm::vec2 screen, bool check_text_size, const Controls& expected) {
         SCOPED_TRACE(where);
         const UI& ui = UI::current();
         const std::vector<UIDrawItem> items = ui.draw_list();
@@ -184,6 +204,7 @@ private:
             if (receiver == nullptr || !related(*receiver, *it.object)) continue;
             controls.push_back(&it);
         }
+        check_controls(items, controls, expected);
         // Texts as drawn: where their letters are.
         std::vector<UIDrawItem> texts;
         std::vector<float> smallest;
@@ -239,6 +260,40 @@ private:
         }
     }
 
+    static void check_controls(const std::vector<UIDrawItem>& items, const std::vector<const UIDrawItem*>& controls,
+                               const Controls& expected) {
+        int sticks = 0;
+        for (const UIDrawItem& it : items) {
+            if (it.object->get_component<VirtualJoystick>() != nullptr && !it.rect.empty()) ++sticks;
+            const std::string path = it.object->path();
+            for (const std::string& part : expected.absent) {
+                EXPECT_EQ(path.find(part), std::string::npos) << path << " is shown";
+            }
+        }
+        EXPECT_LE(sticks, 1) << "joysticks on top of one another";
+        for (const std::string& end : expected.reach) {
+            const bool found = std::any_of(controls.begin(), controls.end(),
+                                           [&](const UIDrawItem* c) { return ends_with(c->object->path(), end); });
+            EXPECT_TRUE(found) << end << " does not take a press";
+        }
+        for (const UIDrawItem* c : controls) {
+            const std::string path = c->object->path();
+            for (const std::string& part : expected.blocked) {
+                EXPECT_EQ(path.find(part), std::string::npos) << path << " takes a press";
+            }
+        }
+        if (!expected.weapons) return;
+        for (const char* name : {"FireButton", "GunButton"}) {
+            const auto weapon = std::find_if(items.begin(), items.end(),
+                                             [&](const UIDrawItem& it) { return it.object->name == name; });
+            ASSERT_NE(weapon, items.end()) << name << " is not shown";
+            for (auto it = weapon + 1; it != items.end(); ++it) {
+                if (it->image == nullptr || it->image->colour.a <= 0.05f || related(*it->object, *weapon->object)) continue;
+                EXPECT_FALSE(overlap(it->rect, weapon->rect)) << it->object->path() << " is drawn over " << name;
+            }
+        }
+    }
+
     // An image drawn after `t` that covers it whole and is opaque.
     static bool covers(const UIDrawItem& i, const UIDrawItem& t) {
         return i.image != nullptr && i.image->colour.a >= 0.95f && i.rect.min.x <= t.rect.min.x + 0.5f &&
@@ -281,6 +336,26 @@ private:
 };
 
 TEST_F(Layout, EveryGameplayStateFitsEveryScreen) {
+    // Nothing of the level before Start, under the pause panel or a result dialog.
+    const Controls waiting{{}, {"joystick", "GameControls", "VehiclePanel", "BikePanel"}, {}};
+    const Controls dialog{{}, {}, {"joystick", "GameControls", "VehiclePanel", "BikePanel", "PauseButton"}};
+    const std::vector<std::string> forms = {"RobotButton", "GroundButton", "BikeButton", "HelicopterButton",
+                                            "PlaneButton"};
+    const std::vector<std::string> weapons = {"FireButton", "GunButton"};
+    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // The robot and the air forms move by the main stick, the ground form by
+    // its own, the bike by its steering and pedals.
+    const std::vector<std::string> stick = {"Safe/playerjoystick"};
+    const std::vector<std::string> ground_stick = {"VehiclePanel/player2joystick"};
+    const std::vector<std::string> bike_pedals = {"BikePanel/LeftButton", "BikePanel/RightButton",
+                                                  "BikePanel/BrakeButton", "BikePanel/ThrottleButton"};
+    auto on_foot_or_flying = [&](const char* lift) {
+        return Controls{with(with(with(stick, forms), weapons), {lift}),
+                        {"player2joystick", "VehiclePanel", "BikePanel"}, {}, true};
+    };
     for (const char* scene : {"The City 1", "The City 3"}) {
         SCOPED_TRACE(scene);
         GameProcess::reset();
@@ -288,12 +363,14 @@ TEST_F(Layout, EveryGameplayStateFitsEveryScreen) {
         GlobalScripts::CurrLevelIndex = std::string(scene) == "The City 1" ? 5 : 10;
         engine().scenes().load_now(scene);
         run(0.6);
-        check("the briefing");
+        check("the briefing", waiting);
         run(5.0);
-        check("the mission dialog");
+        // The briefing's end brings the main stick, under the mission dialog until Start.
+        check("the mission dialog", Controls{{"StartButton"}, {"player2joystick", "GameControls", "VehiclePanel",
+                                                             "BikePanel"}, {"joystick"}});
         press("StartButton");
         run(1.0);
-        check("the robot");
+        check("the robot", on_foot_or_flying("TakeOffButton"));
         auto* controller = engine().find_with_tag("controls")->get_component<RoboTransformControler>();
         const std::string ground = controller->players[1].get()->name;
         for (const std::string& form : {ground, std::string("bike"), std::string("helicopter"), std::string("plane"),
@@ -301,34 +378,52 @@ TEST_F(Layout, EveryGameplayStateFitsEveryScreen) {
             controller->start_transformationto_Obj(form);
             run(4.5);
             ASSERT_EQ(controller->getcurrent_objplayer().get()->name, form);
-            check("the " + form);
+            Controls shown = on_foot_or_flying("TakeOffButton");
+            if (form == ground) {
+                shown = {with(with(with(ground_stick, forms), weapons), {"TakeOffButton"}),
+                         {"playerjoystick", "VehiclePanel/LeftButton", "VehiclePanel/RightButton",
+                          "VehiclePanel/BrakeButton", "VehiclePanel/ThrottleButton", "BikePanel"},
+                         {},
+                         true};
+            } else if (form == "bike") {
+                shown = {with(with(with(bike_pedals, forms), weapons), {"TakeOffButton"}),
+                         {"joystick", "VehiclePanel"},
+                         {},
+                         true};
+            }
+            check("the " + form, shown);
             // Flying: landing and stopping the cruise show instead of taking off.
             press("TakeOffButton");
             run(2.5);
             ASSERT_TRUE(any("StopButton").active_in_hierarchy()) << form;
-            check("the " + form + " flying");
+            Controls flying = on_foot_or_flying("LandButton");
+            flying.reach.push_back("StopButton");
+            flying.absent.push_back("TakeOffButton");
+            check("the " + form + " flying", flying);
             press("LandButton");
             run(2.0);
         }
         press("PauseButton");
-        check("the pause panel");
+        check("the pause panel", Controls{{"ResumeButton", "PauseHomeButton", "PauseRestartButton"}, {},
+                                          dialog.blocked});
         press("ResumeButton");
         run(0.5);
         auto& dialogs = *engine().find_with_tag("MainCamera")->get_component<GameDialogs>();
         dialogs.Dia_Failed();
         run(0.6);
-        check("the failure dialog");
+        check("the failure dialog", Controls{{"FailHomeButton", "FailRestartButton"}, {}, dialog.blocked});
         any("FailedDialog").set_active(false);
         dialogs.Dia_TimesUp();
         run(0.6);
-        check("the time's-up dialog");
+        check("the time's-up dialog", Controls{{"TimesUpHomeButton", "TimesUpRestartButton"}, {}, dialog.blocked});
         any("TimesUpDialog").set_active(false);
         dialogs.Dia_GameOver();
-        check("the game-over dialog");
+        check("the game-over dialog", Controls{{"GameOverHomeButton", "GameOverRestartButton"}, {}, dialog.blocked});
         any("GameOverDialog").set_active(false);
         dialogs.Dia_Success();
         run(0.6);
-        check("the success dialog");
+        check("the success dialog",
+              Controls{{"SuccessHomeButton", "SuccessRestartButton", "SuccessNextButton"}, {}, dialog.blocked});
     }
     EXPECT_EQ(states_, 2 * 18);
 }
@@ -337,37 +432,37 @@ TEST_F(Layout, EveryMenuScreenFitsEveryScreen) {
     // A first run: the consent pages and the privacy notice show.
     engine().scenes().load_now("StartUp");
     frames(2);
-    check("the splash");
+    check("the splash", {});
     run(1.8);
     ASSERT_TRUE(any("ConsentPage1").active_in_hierarchy());
-    check("the first consent page");
+    check("the first consent page", {});
     press("ConsentDetailsButton");
     ASSERT_TRUE(any("ConsentPage2").active_in_hierarchy());
-    check("the second consent page");
+    check("the second consent page", {});
     open("Title");
-    check("the title");
+    check("the title", {});
     open("MainMenu3");
     ASSERT_TRUE(any("PrivacyNotice").active_in_hierarchy());
-    check("the main menu's privacy notice");
+    check("the main menu's privacy notice", {});
     press("PrivacyAcceptButton");
-    check("the main menu");
+    check("the main menu", {});
     press("PrivacyButton");
     run(0.5);
-    check("the privacy panel");
+    check("the privacy panel", {});
     press("PrivacyCloseButton");
     press("ExitButton");
-    check("the exit dialog");
+    check("the exit dialog", {});
     press("NoButton");
     for (const char* scene : {"PlayerSelection", "LevelSelection", "MissionOneLevels", "MissionTwoLevels",
                               "MissionThreeLevels", "HammerSelection"}) {
         open(scene);
-        check(scene);
+        check(scene, {});
     }
     open("MissionOneLevels");
     press("Level1Button");
     run(1.2);
     ASSERT_TRUE(any("Loading").active_in_hierarchy());
-    check("the loading bar");
+    check("the loading bar", {});
 }
 
 }  // namespace
