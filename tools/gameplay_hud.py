@@ -36,7 +36,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import asset_json  # noqa: E402
-from scenekit import (TEXT, MUTED, GOLD, SCENES, obj, rect, fill, image, text, click,  # noqa: E402
+from scenekit import (TEXT, MUTED, GOLD, SCENES, SOUND, obj, rect, fill, image, text, click,  # noqa: E402
                       write_scenes)
 
 SCENE_NAMES = ["The City 1", "The City 3"]
@@ -79,6 +79,11 @@ def press(target, call, arg=None):
     return click(target, call, arg)
 
 
+# A click for a HUD button whose operation plays no sound of its own at once
+# (a transformation sounds only seconds later).
+CLICK = {"type": "ClickSound", "clip": SOUND}
+
+
 def icon_button(name, rt, colour, picture, icon_size, on_click=None, active=True, comment=None, extra=None,
                 ident=None, icon_colour="#ffffff", round_button=False):
     button = {"type": "Button"}
@@ -116,12 +121,13 @@ def joystick(name, comment, overrides_extra, active=True):
 def form_buttons(ground):
     def form(name, arg, picture, y):
         return icon_button(name, rect((0, 0), size=(76, 76), pos=(0, y), pivot=(0, 0)), FORM_BUTTON, picture, 58,
-                           [press("Controls", "RoboTransformControler.start_transformationto_Obj", arg)])
+                           [press("Controls", "RoboTransformControler.start_transformationto_Obj", arg)],
+                           extra=[CLICK])
 
     def cover(name, form_name, y, comment):
         return icon_button(name, rect((0, 0), size=(76, 76), pos=(0, y), pivot=(0, 0)), LOCK_COVER, "padlock", 40,
                            [press("Controls", "RoboTransformControler.locktext", form_name)], active=False,
-                           comment=comment, icon_colour=GOLD)
+                           comment=comment, icon_colour=GOLD, extra=[CLICK])
 
     top = 44  # under the health bar
     step = 84
@@ -140,11 +146,11 @@ def land_button(corner):
     # Stopping the cruise is a child of the landing button, so it shows
     # exactly while the form flies: up and to the left of it, over the guns.
     stop = icon_button("StopButton", rect((0, 0), size=(92, 92), pos=(-12, -72), pivot=(1, 0)), BLUE, "stop", 58,
-                       [press("Controls", "RoboTransformControler.off_playertranslate")],
+                       [press("Controls", "RoboTransformControler.off_playertranslate")], extra=[CLICK],
                        comment="stops the cruise (the form hangs where it is, the stick keeps its altitude); a child "
                                "of the landing button, so it shows exactly while the form flies")
     land = icon_button("LandButton", rect(size=(92, 92), pos=(-24, -152), **corner), BLUE, "landing", 58,
-                       [press("Controls", "RoboTransformControler.onflymode", False)])
+                       [press("Controls", "RoboTransformControler.onflymode", False)], extra=[CLICK])
     land["children"].append(stop)
     return land
 
@@ -158,7 +164,7 @@ def weapon_controls():
         icon_button("GunButton", rect(size=(104, 104), pos=(-150, -100), **corner), ORANGE, "guns", 66,
                     [press("PlayerGun", "WeaponController.LaunchWeapon")], round_button=True),
         icon_button("TakeOffButton", rect(size=(92, 92), pos=(-24, -152), **corner), BLUE, "take_off", 58,
-                    [press("Controls", "RoboTransformControler.onflymode", True)]),
+                    [press("Controls", "RoboTransformControler.onflymode", True)], extra=[CLICK]),
         land_button(corner),
     ], comment="fire and guns, and taking off or landing above them; they rise above the bike's pedals")
 

@@ -13,12 +13,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UI.h"
 #include "game/hud/MenuMusic.h"
+#include "game/mission/GameDialogs.h"
 #include "game/mission/GlobalScripts.h"
 #include "game/startup/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,3 +166,90 @@ TEST_F(MenuSound, EveryButtonAFingerCanReachOnEveryMenuScreenClicks) {
 }
 
 }  // namespace
+
+TEST_F(MenuSound, EveryButtonAFingerCanReachInALevelSoundsAtOnce) {
+    // The level's screens as a player reaches them: the mission dialog, the
+    // HUD in play (at the first level, with the locked forms' padlocks, and
+    // at the sixth, every form open), the pause panel and each result
+    // dialog. The weapons sound their shots; every other button clicks (the
+    // transformation's own sound comes seconds later).
+    struct Screen {
+        const char* name;
+        std::function<void()> reach;
+    };
+    auto start_at = [&](int level) {
+        fresh();
+        engine().store().set_int("PrivacyPolicy", 1);
+        GlobalScripts::CurrLevelIndex = level;
+        open("The City 1");
+        run(5.5);
+    };
+    auto start = [&] { start_at(5); };
+    auto play_at = [&](int level) {
+        start_at(level);
+        press(*engine().find("StartButton"));
+        run(1.0);
+    };
+    auto play = [&] { play_at(5); };
+    auto dialog = [&](void (GameDialogs::*show)()) {
+        return [=, this] {
+            play();
+            (engine().find_with_tag("MainCamera")->get_component<GameDialogs>()->*show)();
+            run(0.6);
+        };
+    };
+    const std::vector<Screen> screens = {
+        {"the mission dialog", start},
+        {"play at the first level", [&] { play_at(0); }},
+        {"play", play},
+        {"the pause panel",
+         [&] {
+             play();
+             press(*engine().find("PauseButton"));
+             run(0.2);
+         }},
+        {"the failure dialog", dialog(&GameDialogs::Dia_Failed)},
+        {"the time's-up dialog", dialog(&GameDialogs::Dia_TimesUp)},
+        {"the game-over dialog", dialog(&GameDialogs::Dia_GameOver)},
+        {"the success dialog", dialog(&GameDialogs::Dia_Success)},
+    };
+    int pressed = 0;
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        s.reach();
+        auto reachable = [&](SceneObject* o) {
+            const auto* button = o != nullptr ? o->get_component<Button>() : nullptr;
+            if (button == nullptr || !button->interactable || !o->active_in_hierarchy()) return false;
+            const auto at = UI::current().centre(*o);
+            return at && UI::current().element_at(*at) == o;
+        };
+        std::vector<std::string> names;
+        for (SceneObject* o : engine().all_objects()) {
+            if (o->name.rfind("House", 0) != 0 && reachable(o)) names.push_back(o->name);
+        }
+        ASSERT_FALSE(names.empty());
+        // The buttons one after another while they stay on screen; the
+        // screen is reached again when a press took it away (a scene load,
+        // the pause panel, a take-off).
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            if (!reachable(engine().find(name))) s.reach();
+            SceneObject* o = engine().find(name);
+            ASSERT_TRUE(reachable(o));
+            const std::size_t before = heard().events().size();
+            press(*o);
+            std::vector<std::string> sounds;
+            for (std::size_t i = before; i < heard().events().size(); ++i) {
+                const AudioEvent& e = heard().events()[i];
+                if (e.kind == AudioEvent::Kind::OneShot || e.kind == AudioEvent::Kind::AtPoint ||
+                    e.kind == AudioEvent::Kind::Play) {
+                    sounds.push_back(e.clip);
+                }
+            }
+            const std::string own = name == "FireButton" ? "rocket_launch" : name == "GunButton" ? "gun_shot" : "click";
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), own), sounds.end()) << name << " gave no " << own;
+            ++pressed;
+        }
+    }
+    EXPECT_GE(pressed, 30) << "the level's screens hold at least this many buttons";
+}
