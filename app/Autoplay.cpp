@@ -510,6 +510,10 @@ SceneObject* Autoplay::nearest_target(Engine& engine, glm::vec3 from) const {
 
 void Autoplay::drive(Engine& engine) {
     const double now = engine.clock.time;
+    // The bot only looks (its presses reach the game next frame): the world
+    // synced for its first ray holds for all the others this frame.
+    std::optional<PhysicsWorld::SyncHold> hold;
+    if (PhysicsWorld* physics = engine.get<PhysicsWorld>()) hold.emplace(*physics);
     SceneObject* form = current_form(engine);
     SceneObject* joystick = active_named(engine, "playerjoystick");
     if (form == nullptr) {

@@ -11,7 +11,6 @@ namespace ish {
 
 Component::~Component() { destroy_routine_frames(); }
 
-Transform& Component::transform() const { return object_->transform(); }
 
 const std::string& Component::type_name() const {
     static const std::string unknown = "Component";

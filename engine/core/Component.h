@@ -37,7 +37,7 @@ public:
     ~Component() override;
 
     [[nodiscard]] SceneObject& object() const { return *object_; }
-    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] Transform& transform() const { return object_->transform(); }
     [[nodiscard]] const TypeInfo& type() const { return *type_; }
     [[nodiscard]] const std::string& type_name() const;
 

@@ -84,10 +84,24 @@ PhysicsWorld& PhysicsWorld::current() {
 void PhysicsWorld::fixed_step(Engine&, double dt) { state_->step(dt); }
 
 void PhysicsWorld::before_late_update(Engine&) {
-    // Settling moves nothing else and adds or removes no mover.
+    // Settling moves nothing else and adds or removes no mover. Each settle
+    // sweeps against static colliders only, so the world synced for the
+    // first one holds for the next, unless a settle moved an object that
+    // carries static colliders.
+    SyncHold hold(*this);
     for (SolidMotion* m : state_->solid_movers) {
-        if (m->is_active_and_enabled()) m->settle(*this);
+        if (!m->is_active_and_enabled()) continue;
+        const SceneObject& o = m->object();
+        const uint64_t before = o.transform().change_count();
+        m->settle(*this);
+        if (o.transform().change_count() != before && state_->carries_static(o)) state_->held_synced = false;
     }
+}
+
+PhysicsWorld::SyncHold::SyncHold(PhysicsWorld& world) : state_(*world.state_) { ++state_.holds; }
+
+PhysicsWorld::SyncHold::~SyncHold() {
+    if (--state_.holds == 0) state_.held_synced = false;
 }
 
 const PhysicsSettings& PhysicsWorld::settings() const { return state_->settings; }

@@ -136,6 +136,22 @@ public:
     // Brings the world up to date with the scene (new, changed and moved
     // colliders and bodies) without stepping. Steps and queries call it.
     void sync();
+
+    // For a run of queries between which the caller changes nothing in the
+    // scene (moves no object, adds, removes or edits no collider or body):
+    // while one is held, the first query brings the world up to date and
+    // the others use it as it stands, instead of each going over every
+    // collider again. Scoped to the caller's own run; holds nest.
+    class SyncHold {
+    public:
+        explicit SyncHold(PhysicsWorld& world);
+        ~SyncHold();
+        SyncHold(const SyncHold&) = delete;
+        SyncHold& operator=(const SyncHold&) = delete;
+
+    private:
+        physics_detail::WorldState& state_;
+    };
     // Physics steps taken so far.
     [[nodiscard]] uint64_t steps() const;
     // Bodies in the world: rigid bodies, static colliders and merged groups.

@@ -281,4 +281,38 @@ TEST_F(SolidTest, AfterBeingInactiveTheFirstSettleOnlyPushesOut) {
     EXPECT_NEAR(f.transform().position().x, 30.0f, 1e-4f);
 }
 
+TEST_F(SolidTest, ASettleSweepsAgainstWhereAnEarlierSettleLeftAWallMover) {
+    city();
+    // Two flyers: their boxes are static colliders, walls for each other.
+    SceneObject& low = flyer({50, 5, 0});
+    SceneObject& high = flyer({-5, 2.7f, 0});
+    frames(1);
+    // In one frame: the first is placed half into the ground and pushed up
+    // (its top from 1.5 to 2.02); the second sweeps across at a height
+    // (bottom 1.7) that only the pushed-up box reaches.
+    low.transform().set_position({0, 0.5f, 0});
+    high.transform().set_position({3, 2.7f, 0});
+    frames(1);
+    EXPECT_NEAR(low.transform().position().y, 1.02f, 0.01f);
+    EXPECT_NEAR(high.transform().position().x, -2.02f, 0.05f);
+}
+
+TEST_F(SolidTest, QueriesUnderASyncHoldSeeTheWorldAsItStoodAndMovesAfterIt) {
+    city();
+    SceneObject& block = *engine.find("Block");
+    const auto ahead = [&] { return physics.raycast({0, 5, 0}, {1, 0, 0}, 100.0f); };
+    {
+        PhysicsWorld::SyncHold hold(physics);
+        for (int i = 0; i < 3; ++i) {
+            const auto hit = ahead();
+            ASSERT_TRUE(hit);
+            EXPECT_NEAR(hit->distance, 10.0f, 1e-3f);
+        }
+    }
+    block.transform().set_position({25, 10, 0});
+    const auto moved = ahead();
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->distance, 20.0f, 1e-3f);
+}
+
 }  // namespace

@@ -459,6 +459,7 @@ void WorldState::pose_pass() {
 }
 
 void WorldState::sync() {
+    if (held_synced) return;
     process_queue();
     collider_pass();
     settings_pass();
@@ -468,6 +469,17 @@ void WorldState::sync() {
         rebuild_pass();
     }
     pose_pass();
+    held_synced = holds > 0;
+}
+
+bool WorldState::carries_static(const SceneObject& o) const {
+    // Merged groups are placed by their members' cells: any move may regroup.
+    if (!merged.empty()) return true;
+    if (statics.find(o.slot()) != statics.end()) return true;
+    for (const Transform* child : o.transform().children()) {
+        if (carries_static(child->object())) return true;
+    }
+    return false;
 }
 
 btTransform WorldState::body_pose(const Body& b) const {
@@ -786,6 +798,7 @@ void WorldState::refilter_all() {
 // ---- Stepping --------------------------------------------------------------------
 
 void WorldState::step(double dt) {
+    held_synced = false;  // a step moves bodies: whatever comes next syncs afresh
     sync();
     for (auto& bp : bodies) {
         Body& b = *bp;

@@ -120,6 +120,15 @@ struct WorldState {
     std::vector<ContactEvent> events;
     std::vector<SolidMotion*> solid_movers;  // enabled SolidMotion components
     uint64_t steps = 0;
+    // Open PhysicsWorld::SyncHold scopes, and whether a sync ran inside the
+    // outermost one (later syncs in it have nothing to pick up).
+    int holds = 0;
+    bool held_synced = false;
+
+    // Whether moving `o` may move a collider that no rigid body carries (a
+    // static wall or ground piece) on it or below it: settling such an
+    // object changes what the next settle sweeps against.
+    [[nodiscard]] bool carries_static(const SceneObject& o) const;
 
 private:
     void enqueue(Collider& c);
