@@ -254,7 +254,7 @@ private:
             std::error_code ec;
             if (!std::filesystem::is_directory(folder, ec)) {
                 err_ << fmt::format("ironshift: {} {}: cannot write it: the folder {} does not exist\n", option,
-                                    printable(file->string()), printable(folder.string()));
+                                    printable_path(file->string()), printable_path(folder.string()));
                 return kExitUsage;
             }
         }
@@ -268,7 +268,7 @@ private:
         assets_ = o_.assets ? *o_.assets : App::default_asset_dir();
         if (!std::filesystem::is_regular_file(assets_ / "build.json", ec)) {
             err_ << fmt::format("ironshift: {}{}: no build.json in that folder\n",
-                                o_.assets ? "--assets " : "asset folder ", printable(assets_.string()));
+                                o_.assets ? "--assets " : "asset folder ", printable_path(assets_.string()));
             return kExitUsage;
         }
         data_dir_ = o_.data_dir ? *o_.data_dir : Platform::default_data_dir();
@@ -279,7 +279,7 @@ private:
         std::filesystem::create_directories(data_dir_, ec);
         if (ec || !std::filesystem::is_directory(data_dir_, ec)) {
             err_ << fmt::format("ironshift: {}{}: cannot use it as the data folder{}\n",
-                                o_.data_dir ? "--data-dir " : "", printable(data_dir_.string()),
+                                o_.data_dir ? "--data-dir " : "", printable_path(data_dir_.string()),
                                 ec ? ": " + ec.message() : std::string());
             return kExitUsage;
         }

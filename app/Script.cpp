@@ -285,7 +285,7 @@ Script Script::load(const std::filesystem::path& path) {
         case ReadResult::refused:
         case ReadResult::too_large: {
             // The problem reads "<file>: <why>"; the line names the file already.
-            const std::string prefix = printable(path.string()) + ": ";
+            const std::string prefix = printable_path(path.string()) + ": ";
             problem = "cannot read the script file: " + (problem.starts_with(prefix) ? problem.substr(prefix.size()) : problem);
             break;
         }

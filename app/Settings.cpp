@@ -65,7 +65,7 @@ Settings SettingsFile::load(std::vector<std::string>& problems) {
     Settings s;
     kept_ = nlohmann::ordered_json::object();
     damaged_ = false;
-    const std::string name = printable(file_.string());
+    const std::string name = printable_path(file_.string());
     nlohmann::ordered_json json;
     try {
         json = JsonFile::read_ordered(file_, kFileLimits);
@@ -194,7 +194,7 @@ bool SettingsFile::save(const Settings& s, std::string& problem) {
     }
 
     if (!replace_file(file_, json.dump(2) + "\n", problem)) {
-        problem = fmt::format("{}: {}", printable(file_.string()), problem);
+        problem = fmt::format("{}: {}", printable_path(file_.string()), problem);
         return false;
     }
     kept_ = std::move(json);

@@ -6,11 +6,13 @@
 # size reached. Any finding fails the run, with the end of the target's log
 # and the input that found it kept under the artifacts folder.
 #
-#   tools/fuzz.sh [--build DIR] [--seconds S] [--jobs J] [--keep DIR] [TARGET...]
+#   tools/fuzz.sh [--build DIR] [--seconds S | --total S] [--jobs J] [--keep DIR] [TARGET...]
 #     --build    the fuzz build tree (default build-fuzz)
 #     --seconds  how long each target runs (default 40)
-#     --jobs     targets run at once (default 2: fourteen targets in about
-#                five minutes on a two-core machine)
+#     --total    instead: the whole run's wall time; each target gets an
+#                equal share of it (S / rounds of J targets, at least 10 s),
+#                so the run takes about S however many targets and cores
+#     --jobs     targets run at once (default 2)
 #     --keep     keep each target's grown corpus in DIR/TARGET (default: a
 #                temporary folder, removed)
 #     TARGET     names such as "scene" or "wav" (default: every target built)
@@ -18,12 +20,14 @@ set -e
 cd "$(dirname "$0")/.."
 build=build-fuzz
 seconds=40
+total=""
 jobs=2
 keep=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
+    --total) total=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --) shift; break ;;
@@ -38,6 +42,17 @@ if [ -z "$targets" ]; then
   done
 fi
 [ -n "$targets" ] || { echo "tools/fuzz.sh: no fuzz targets in $build/tests/fuzz" >&2; exit 2; }
+for n in "$seconds" "$jobs" ${total:+"$total"}; do
+  case "$n" in ''|*[!0-9]*|0) echo "tools/fuzz.sh: $n: expected a whole number above 0" >&2; exit 2 ;; esac
+done
+count=$(echo $targets | wc -w)
+if [ -n "$total" ]; then
+  # Targets run in rounds of $jobs, each round as long as one target's run.
+  rounds=$(( (count + jobs - 1) / jobs ))
+  seconds=$(( total / rounds ))
+  [ "$seconds" -ge 10 ] || seconds=10
+fi
+echo "fuzzing $count targets, $seconds s each, $jobs at a time"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -230,7 +230,7 @@ void EventQueue::set_aside(const std::string& why) {
     if (!problem_.empty()) problem_ += "; ";
     // SQLite's reports of damage span lines and may quote the file's bytes.
     problem_ += fmt::format("the event queue {} was damaged ({}); it is set aside as {} and the queue starts empty",
-                            printable(file_.string()), printable(why, 200),
+                            printable_path(file_.string()), printable(why, 200),
                             printable(std::filesystem::path(aside).filename().string()));
 }
 

@@ -50,7 +50,7 @@ ServiceSettings ServiceSettings::parse(std::string_view text, const std::string&
 
 ServiceSettings ServiceSettings::from_json(const nlohmann::json& root, const std::string& file,
                                            std::vector<std::string>& problems) {
-    const std::string name = printable(file);
+    const std::string name = printable_path(file);
     ServiceSettings s;
     if (!root.is_object()) {
         problems.push_back(name + ": expected an object" + std::string(kStaysOff));

@@ -4,6 +4,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/files/Printable.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -117,8 +118,8 @@ bool Animator::set_controller(std::string_view name) {
     loaded_name_ = controller;
     controller_.reset();
     if (!plain_asset_name(name)) {
-        error_ = "controller name \"" + std::string(name) +
-                 "\" is not a plain asset name (letters, digits, '_', '-', '.', '/' between parts, no \"..\")";
+        error_ = "controller name " + quote(name) +
+                 " is not a plain asset name (letters, digits, '_', '-', '.', '/' between parts, no \"..\")";
         warn_once("load:" + error_, who() + ": " + error_);
         return false;
     }

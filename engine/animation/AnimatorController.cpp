@@ -504,7 +504,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::load_file(const st
     try {
         doc = JsonFile::read(file, limits);
     } catch (const JsonFileError& e) {
-        throw AnimationError(e.missing() ? printable(file.string()) + ": cannot be read (missing file?)" : e.what());
+        throw AnimationError(e.missing() ? printable_path(file.string()) + ": cannot be read (missing file?)" : e.what());
     }
     return from_json(doc, file.string());
 }

@@ -137,7 +137,7 @@ private:
 
 template <typename Json>
 Json parse_text(std::string_view text, const std::string& name, const JsonLimits& limits) {
-    const std::string shown = printable(name);
+    const std::string shown = printable_path(name);
     if (text.size() > limits.max_bytes) {
         throw JsonFileError(shown + ": is larger than the " + size_text(limits.max_bytes) + " a file of its kind may hold",
                             JsonFileError::Kind::damaged);
@@ -156,7 +156,7 @@ Json read_file(const std::filesystem::path& file, const JsonLimits& limits) {
     switch (read_regular_file(file, limits.max_bytes, text, problem)) {
         case ReadResult::ok: break;
         case ReadResult::missing:
-            throw JsonFileError(printable(file.string()) + ": no such file", JsonFileError::Kind::missing);
+            throw JsonFileError(printable_path(file.string()) + ": no such file", JsonFileError::Kind::missing);
         case ReadResult::refused: throw JsonFileError(problem, JsonFileError::Kind::refused);
         case ReadResult::too_large: throw JsonFileError(problem, JsonFileError::Kind::damaged);
     }

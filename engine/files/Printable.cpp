@@ -90,6 +90,16 @@ std::string escaped(std::string_view text, std::size_t max_bytes, bool escape_ba
 
 std::string printable(std::string_view text, std::size_t max_bytes) { return escaped(text, max_bytes, true); }
 
+std::string printable_path(std::string_view path, std::size_t max_bytes) {
+    std::string whole = escaped(path, std::string_view::npos, true);
+    if (whole.size() <= max_bytes || max_bytes <= 3) return whole.size() <= max_bytes ? whole : printable(path, max_bytes);
+    // A separator is never part of an escape or of a UTF-8 sequence, so the
+    // tail after one is whole text.
+    const std::size_t slash = whole.find('/', whole.size() - (max_bytes - 3));
+    if (slash == std::string::npos) return printable(path, max_bytes);  // one part longer than the cap
+    return "..." + whole.substr(slash);
+}
+
 std::string one_line(std::string_view text) { return escaped(text, std::string_view::npos, false); }
 
 std::string quote(std::string_view text, std::size_t max_bytes) { return "\"" + printable(text, max_bytes) + "\""; }

@@ -18,6 +18,8 @@ namespace ish {
 
 // Bytes of escaped text a value keeps before it is cut ("..." is added).
 inline constexpr std::size_t kPrintableLength = 160;
+// Bytes of an escaped path kept (its end) before it is cut.
+inline constexpr std::size_t kPrintablePathLength = 400;
 
 // `text` escaped and cut to about `max_bytes` (never inside an escape or a
 // UTF-8 sequence).
@@ -26,6 +28,10 @@ inline constexpr std::size_t kPrintableLength = 160;
 // escapes but a backslash stays as it is and nothing is cut, so no line,
 // whatever it holds, can become two or move the terminal's cursor.
 [[nodiscard]] std::string one_line(std::string_view text);
+// A file's path escaped the same way. A path longer than `max_bytes` is cut
+// at the front, at a folder separator, so what a message says still ends
+// with the file's own name ".../data/settings.json".
+[[nodiscard]] std::string printable_path(std::string_view path, std::size_t max_bytes = kPrintablePathLength);
 // The same in double quotes: "\"name\"".
 [[nodiscard]] std::string quote(std::string_view text, std::size_t max_bytes = kPrintableLength);
 

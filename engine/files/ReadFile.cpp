@@ -20,7 +20,7 @@ std::string size_text(std::size_t bytes) {
 ReadResult read_regular_file(const std::filesystem::path& file, std::size_t max_bytes, std::string& text,
                              std::string& problem) {
     text.clear();
-    const std::string name = printable(file.string());
+    const std::string name = printable_path(file.string());
     // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {

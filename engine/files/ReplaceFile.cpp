@@ -43,11 +43,11 @@ bool replace_file(const std::filesystem::path& file, std::string_view contents, 
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     struct stat folder_info {};
     if (::stat(folder.c_str(), &folder_info) != 0) {
-        problem = "cannot write it: the folder " + printable(folder.string()) + " does not exist";
+        problem = "cannot write it: the folder " + printable_path(folder.string()) + " does not exist";
         return false;
     }
     if (!S_ISDIR(folder_info.st_mode)) {
-        problem = "cannot write it: " + printable(folder.string()) + " is not a folder";
+        problem = "cannot write it: " + printable_path(folder.string()) + " is not a folder";
         return false;
     }
     mode_t mode = 0644;
@@ -63,7 +63,7 @@ bool replace_file(const std::filesystem::path& file, std::string_view contents, 
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        problem = "cannot create a file in " + printable(folder.string()) + ": " + std::strerror(errno);
+        problem = "cannot create a file in " + printable_path(folder.string()) + ": " + std::strerror(errno);
         return false;
     }
     const auto fail = [&](const std::string& what) {

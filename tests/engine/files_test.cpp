@@ -51,6 +51,11 @@ TEST(Printable, EscapesWhatCouldForgeALineOrMoveTheTerminalAndCutsLongValues) {
     // Never inside an escape or a character.
     EXPECT_EQ(printable(std::string(9, 'x') + "\n", 10), std::string(9, 'x') + "...");
     EXPECT_EQ(printable(std::string(9, 'x') + "\xc3\xbc", 10), std::string(9, 'x') + "...");
+    // A path keeps its end, the file's own name, cut at a folder separator.
+    const std::string deep = "/" + std::string(300, 'd') + "/" + std::string(200, 'e') + "/settings.json";
+    EXPECT_EQ(printable_path(deep), ".../" + std::string(200, 'e') + "/settings.json");
+    EXPECT_EQ(printable_path("/tmp/a\nb/settings.json"), "/tmp/a\\nb/settings.json");
+    EXPECT_EQ(printable_path("/" + std::string(500, 'x'), 50), printable("/" + std::string(500, 'x'), 50));
     // A whole log line keeps its backslashes and its length.
     EXPECT_EQ(one_line("a\\b\nc" + std::string(500, 'y')), "a\\b\\nc" + std::string(500, 'y'));
 }
@@ -88,6 +93,18 @@ TEST(ReadFile, ReadsOnlyRegularFilesWithinTheirCapAndNeverWaits) {
     EXPECT_EQ(read_regular_file(dir.path() / "folder", 1 << 20, text, problem), ReadResult::refused);
     EXPECT_NE(problem.find("folder: is a folder, not a file"), std::string::npos) << problem;
     EXPECT_TRUE(text.empty());
+
+    // However deep the folder, the message ends its path with the file's name.
+    fs::path deep = dir.path();
+    for (int i = 0; i < 12; ++i) deep /= std::string(40, 'a' + i);
+    fs::create_directories(deep);
+    std::ofstream(deep / "settings.json") << "{\n  \"music_volume\": tru\n}";
+    try {
+        (void)JsonFile::read(deep / "settings.json", JsonLimits::player_file());
+        ADD_FAILURE() << "parsed";
+    } catch (const JsonFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("/settings.json: parse error at line 2"), std::string::npos) << e.what();
+    }
 }
 
 TEST(JsonFile, BoundsNestingAndNamesThePlaceOfEveryErrorQuotingNothingOfSecretFiles) {
