@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/files/JsonFile.h"
 #include "engine/particles/EmitterSettings.h"
+#include "engine/particles/EmitterSettingsJson.h"
 #include "engine/particles/ParticleSystem.h"
 
 #include <cmath>
