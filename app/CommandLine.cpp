@@ -168,15 +168,16 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
         o.seed = v;
     }
     if (text_option(log_opt, log, "--log", "a file name")) o.log = log;
-    for (auto [opt, text, name, out] : {std::tuple{width_opt, &width, "--width", &o.width},
-                                        std::tuple{height_opt, &height, "--height", &o.height}}) {
-        if (!*opt) continue;
+    auto pixels = [&](const CLI::Option* opt, const std::string& text, const char* name, int& out) {
+        if (!*opt) return;
         int v = 0;
-        if (!parse_integer(*text, v) || v < 1 || v > 16384) {
-            fail(fmt::format("{} {}: must be a whole number of pixels from 1 to 16384", name, *text));
+        if (!parse_integer(text, v) || v < 1 || v > 16384) {
+            fail(fmt::format("{} {}: must be a whole number of pixels from 1 to 16384", name, text));
         }
-        *out = v;
-    }
+        out = v;
+    };
+    pixels(width_opt, width, "--width", o.width);
+    pixels(height_opt, height, "--height", o.height);
     if (text_option(shot_opt, screenshot, "--screenshot", "a file name")) o.screenshot = screenshot;
     o.width_given = static_cast<bool>(*width_opt);
     o.height_given = static_cast<bool>(*height_opt);
