@@ -10,6 +10,8 @@
 //  - no text shows through another: two texts that overlap have an opaque
 //    panel between them;
 //  - at 1280 x 720 every text is at least 18 pixels high;
+//  - no picture is stretched: a picture file is drawn keeping its shape
+//    (fit, cover, nine-sliced, or a rectangle of its own shape);
 //  - only what the player can use now is there: at most one joystick, the
 //    current form's own controls (the vehicle panel only for the ground
 //    form, the bike's only for the bike), nothing drawn over Fire and Gun,
@@ -20,6 +22,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/TextLayout.h"
 #include "engine/store/SettingsStore.h"
@@ -38,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -205,6 +209,7 @@ private:
             controls.push_back(&it);
         }
         check_controls(items, controls, expected);
+        check_pictures(items);
         // Texts as drawn: where their letters are.
         std::vector<UIDrawItem> texts;
         std::vector<float> smallest;
@@ -294,6 +299,29 @@ private:
         }
     }
 
+    // Pictures (files under the asset folder, not the renderer's own
+    // shapes) keep their shape: fitted, covering, sliced, or in a rectangle
+    // of their own proportions.
+    void check_pictures(const std::vector<UIDrawItem>& items) {
+        for (const UIDrawItem& it : items) {
+            const Image* image = it.image;
+            if (image == nullptr || image->picture.empty() || it.rect.empty()) continue;
+            if (image->preserve_aspect || image->cover || image->slice > 0.0f) continue;
+            const std::string& picture = image->picture;
+            if (picture.find('.') == std::string::npos) continue;  // a shape the renderer draws
+            auto [at, added] = picture_shapes_.try_emplace(picture, 0.0f);
+            if (added) {
+                std::string error;
+                const Bitmap b = Bitmap::load(std::filesystem::path(ISH_SOURCE_DIR "/assets") / picture, &error);
+                ASSERT_FALSE(b.empty()) << error;
+                at->second = static_cast<float>(b.width) / static_cast<float>(b.height);
+            }
+            const glm::vec2 size = it.rect.size();
+            EXPECT_NEAR(size.x / size.y / at->second, 1.0f, 0.02f)
+                << it.object->path() << " stretches " << picture << " to " << size.x << " x " << size.y;
+        }
+    }
+
     // An image drawn after `t` that covers it whole and is opaque.
     static bool covers(const UIDrawItem& i, const UIDrawItem& t) {
         return i.image != nullptr && i.image->colour.a >= 0.95f && i.rect.min.x <= t.rect.min.x + 0.5f &&
@@ -331,6 +359,7 @@ private:
     }
 
     FontLibrary fonts_{ISH_SOURCE_DIR "/assets"};
+    std::map<std::string, float> picture_shapes_;  // width / height of each picture file
     std::unique_ptr<ish::testing::TempDir> data_;
     std::unique_ptr<Engine> engine_;
 };
