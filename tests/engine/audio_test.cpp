@@ -1,7 +1,8 @@
 // Sound: sources (own clip, one-shots over it, loop, volume, stop), clips at
 // a point, the recording backend headless runs use, clips synthesised from
 // JSON definitions and read from WAV files, the game's own sound
-// definitions, and the SDL2_mixer device writing real samples.
+// definitions, and the SDL2_mixer device writing real samples, loud, quiet
+// and panned by where a sound is.
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
@@ -720,14 +721,26 @@ TEST_F(AudioTest, TheMixerDeviceSoundsWhatASourcePlays) {
     s.volume = 0.25f;
     s.play();
     pump(0.6);
+    // At a point 10 units to the listener's right, then to its left: half as
+    // loud (5 / distance), and panned toward its side.
+    SceneObject& listener = engine.create_object("Main Camera");
+    listener.set_tag("MainCamera");
+    play_clip_at_point(clip("kilo"), {10, 0, 0}, 1.0f);
+    pump(0.6);
+    play_clip_at_point(clip("kilo"), {-10, 0, 0}, 1.0f);
+    pump(0.6);
     audio().set_backend(std::make_unique<RecordingAudioBackend>());  // closes the device, flushing the file
 
     const std::vector<int16_t> raw = read_raw(out);
     ASSERT_GT(raw.size(), static_cast<std::size_t>(rate * channels)) << "the device wrote about 1.4 s";
-    // The first channel as floats.
-    std::vector<float> left;
-    for (std::size_t i = 0; i + channels - 1 < raw.size(); i += channels) left.push_back(raw[i] / 32768.0f);
-    // Segments where something sounds.
+    ASSERT_EQ(channels, 2) << "the disk device mixes in stereo";
+    // The two channels as floats.
+    std::vector<float> left, right;
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        left.push_back(raw[i] / 32768.0f);
+        right.push_back(raw[i + 1] / 32768.0f);
+    }
+    // Segments where something sounds in either channel.
     struct Burst {
         std::size_t from, to;
     };
@@ -735,22 +748,33 @@ TEST_F(AudioTest, TheMixerDeviceSoundsWhatASourcePlays) {
     const std::size_t gap = rate / 20;  // 50 ms of silence separates two sounds
     std::size_t last_loud = 0;
     for (std::size_t i = 0; i < left.size(); ++i) {
-        if (std::fabs(left[i]) < 0.01f) continue;
+        if (std::max(std::fabs(left[i]), std::fabs(right[i])) < 0.01f) continue;
         if (bursts.empty() || i - last_loud > gap) bursts.push_back({i, i});
         bursts.back().to = i;
         last_loud = i;
     }
-    ASSERT_EQ(bursts.size(), 2u) << "two plays, two sounds";
+    ASSERT_EQ(bursts.size(), 4u) << "four plays, four sounds";
     EXPECT_GT(bursts[0].from, static_cast<std::size_t>(rate / 10)) << "silence before the first play";
     for (const Burst& b : bursts) {
         const double seconds = static_cast<double>(b.to - b.from) / rate;
         EXPECT_NEAR(seconds, 0.4, 0.02) << "the whole clip, its tail not cut off";
-        EXPECT_NEAR(crossing_rate(left, b.from, b.to, rate), 1000.0, 30.0) << "the clip's pitch";
+        EXPECT_NEAR(crossing_rate(right, b.from, b.to, rate), 1000.0, 30.0) << "the clip's pitch";
     }
     const float loud = peak_of(left, bursts[0].from, bursts[0].to);
     const float quiet = peak_of(left, bursts[1].from, bursts[1].to);
     EXPECT_NEAR(loud, 0.8f, 0.08f);
+    EXPECT_NEAR(peak_of(right, bursts[0].from, bursts[0].to) / loud, 1.0f, 0.03f) << "a plain source sounds centred";
     EXPECT_NEAR(quiet / loud, 0.25f, 0.03f) << "the source's volume reaches the device";
+    // Panned by 0.8 toward its side (Audio::place): the near channel at the
+    // distance's gain, the far one at a fifth of it.
+    const float right_near = peak_of(right, bursts[2].from, bursts[2].to);
+    const float right_far = peak_of(left, bursts[2].from, bursts[2].to);
+    const float left_near = peak_of(left, bursts[3].from, bursts[3].to);
+    const float left_far = peak_of(right, bursts[3].from, bursts[3].to);
+    EXPECT_NEAR(right_near / loud, 0.5f, 0.05f) << "five units' full volume over ten units' distance";
+    EXPECT_NEAR(left_near / loud, 0.5f, 0.05f);
+    EXPECT_NEAR(right_far / right_near, 0.2f, 0.04f) << "a sound on the right is heard on the right";
+    EXPECT_NEAR(left_far / left_near, 0.2f, 0.04f) << "a sound on the left is heard on the left";
 }
 
 }  // namespace
