@@ -264,6 +264,9 @@ def hud(scene):
         {"type": "TargetBars", "Template": "TargetBarTemplate", "max_distance": 140, "show_seconds": 4, "lift": 44},
         {"type": "AudioSource", "volume": 0.8},
         {"type": "MenuMusic", "clip": None},
+        {"type": "CurrentFormMark",
+         "Buttons": ["RobotButton", "GroundButton", "BikeButton", "HelicopterButton", "PlaneButton"],
+         "Forms": ["robot", ground, "bike", "helicopter", "plane"], "normal": FORM_BUTTON, "current": BLUE},
         {"type": "FormSounds", "robot": "robot_servo", "ground_low": "engine_low", "ground_high": "engine_high",
          "bike_low": "bike_low", "bike_high": "bike_high", "helicopter": "rotor", "plane": "jet", "volume": 0.45},
     ]

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "game/enemies/DamageManager.h"
 #include "game/hud/CameraShake.h"
+#include "game/hud/CurrentFormMark.h"
 #include "game/hud/DamageFeedback.h"
 #include "game/hud/FormSounds.h"
 #include "game/hud/HitMarker.h"
@@ -100,6 +101,37 @@ TEST_F(FeedbackTest, EachFormSoundsLikeItselfAndItsEngineRisesWithItsSpeed) {
     run(0.5);
     EXPECT_EQ(sounds().low_volume(), 0.0f);
     EXPECT_EQ(sounds().high_volume(), 0.0f);
+}
+
+constexpr const char* kFormButtons[] = {"RobotButton", "GroundButton", "BikeButton", "HelicopterButton", "PlaneButton"};
+
+TEST_F(FeedbackTest, TheFormButtonOfTheFormInPlayIsMarked) {
+    load(5);
+    start_mission();
+    run(0.5);
+    auto& mark = *object("HUD").get_component<CurrentFormMark>();
+    auto colour = [&](const char* button) { return object(button).get_component<ish::Image>()->colour; };
+    auto only_marked = [&](const char* marked) {
+        for (const char* b : kFormButtons) {
+            EXPECT_EQ(colour(b), std::string(b) == marked ? mark.current : mark.normal) << b;
+        }
+    };
+    EXPECT_NE(mark.current, mark.normal);
+    EXPECT_EQ(mark.marked(), "robot");
+    only_marked("RobotButton");
+    // Through the transformation one button is marked in every frame: the
+    // robot's until the bike is on screen, then the bike's.
+    request("bike");
+    for (int i = 0; i < 300; ++i) {
+        frame();
+        const int marked = static_cast<int>(std::count_if(
+            std::begin(kFormButtons), std::end(kFormButtons), [&](const char* b) { return colour(b) == mark.current; }));
+        ASSERT_EQ(marked, 1) << "frame " << i;
+    }
+    become("bike");
+    only_marked("BikeButton");
+    become("leopard");
+    only_marked("GroundButton");
 }
 
 TEST_F(FeedbackTest, AHitFlashesTheScreenShakesTheCameraAndLowHitPointsWarn) {
