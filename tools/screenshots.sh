@@ -64,6 +64,10 @@ click StartButton
 wait 6
 screenshot CITY_start.png
 EOF
+# Each form from the robot, so that each change plays that form's own
+# animation model (1.2 s in: half folded, sparks and the flash), with a
+# change back to the robot between them; the last change back is caught
+# with its sparks over the old form (2.8 s in).
 cat > "$work/forms.script" <<'EOF'
 frames 2
 click StartButton
@@ -73,25 +77,31 @@ wait 1.2
 screenshot CITY_ground_changing.png
 wait 4
 screenshot CITY_ground.png
+click RobotButton
+wait 5
 click BikeButton
 wait 1.2
 screenshot CITY_bike_changing.png
 wait 4
 screenshot CITY_bike.png
+click RobotButton
+wait 5
 click HelicopterButton
 wait 1.2
 screenshot CITY_helicopter_changing.png
 wait 4
 screenshot CITY_helicopter.png
+click RobotButton
+wait 6
 click PlaneButton
 wait 1.2
 screenshot CITY_plane_changing.png
 wait 4
 screenshot CITY_plane.png
 click RobotButton
-wait 1.2
+wait 2.8
 screenshot CITY_robot_changing.png
-wait 4
+wait 3.5
 screenshot CITY_robot.png
 click PlaneButton
 wait 5.5
@@ -184,7 +194,7 @@ for size in $sizes; do
       echo "$size/city${city}_$f.png: \"The City $city\", $f" >> "$index"
     done
     for form in ground bike helicopter plane robot; do
-      echo "$size/city${city}_${form}_changing.png: \"The City $city\", the change to the $form half-way" >> "$index"
+      echo "$size/city${city}_${form}_changing.png: \"The City $city\", the change to the $form half-way (from the robot: that form's animation model; to the robot: the sparks over the old form)" >> "$index"
       echo "$size/city${city}_${form}.png: \"The City $city\", the $form after its transformation" >> "$index"
     done
   done

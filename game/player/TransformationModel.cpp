@@ -5,6 +5,10 @@
 #include "engine/core/Registry.h"
 #include "game/player/RoboTransformControler.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
 ISH_REGISTER_TYPE(TransformationModel) { t.field("variants", &TransformationModel::variants); }
 
 int TransformationModel::form_number(std::string_view form) {
@@ -30,4 +34,10 @@ void TransformationModel::update() {
             if (v->active_self() != mine) v->set_active(mine);
         }
     }
+    // The model's own rotation is the scene's; its parts turn to the heading
+    // the new form will have, upright, so the form unfolds facing its way.
+    const glm::vec3 ahead = form->transform().forward();
+    if (std::abs(ahead.x) < 1e-6f && std::abs(ahead.z) < 1e-6f) return;
+    const glm::quat heading = glm::angleAxis(std::atan2(ahead.x, ahead.z), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (ish::Transform* part : transform().children()) part->set_rotation(heading);
 }

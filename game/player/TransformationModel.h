@@ -7,7 +7,10 @@
 // form, "car", "truck" or "leopard"; 2 "bike"; 3 "helicopter"; 4 "plane";
 // 0 any other) and shows, of `variants`, only the one for that form
 // (variants[form - 1]: the parts of that form, which unfold as the robot
-// folds away). Without a controller or a current form it does nothing.
+// folds away). Every direct child of the model (the robot and the variants)
+// is turned, upright, to the current form's heading, so the change plays
+// facing the way the form will face; the model's own rotation is left as the
+// scene has it. Without a controller or a current form it does nothing.
 //
 // Scene file: {"type": "TransformationModel", "variants": ["Ground", "Bike", "Helicopter", "Plane"]}
 #include "engine/core/Component.h"

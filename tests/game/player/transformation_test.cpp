@@ -347,13 +347,23 @@ TEST_F(TransformationTest, TheModelFoldsIntoTheFormAskedForAndTheCloseViewStaysO
     for (const Row& row : rows) {
         SCOPED_TRACE(row.form);
         load(5);
+        object("robot").transform().set_euler_angles({0, 124, 0});
+        ish::SceneObject& model = object("Animrobot");
+        const glm::quat scene_rotation = model.transform().rotation();
         request(row.form);
         run(1.0);
-        ish::SceneObject& model = object("Animrobot");
         ASSERT_TRUE(model.active_in_hierarchy());
         for (const char* v : {"Ground", "Bike", "Helicopter", "Plane"}) {
             EXPECT_EQ(model.transform().find(v)->object().active_self(), std::string(v) == row.variant) << v;
         }
+        // The robot folds and the form unfolds facing the robot's heading;
+        // the model itself keeps the scene's rotation.
+        for (const char* part : {"Model", row.variant}) {
+            const ish::Transform& t = *model.transform().find(part);
+            EXPECT_NEAR(angle_between(t.euler_angles().y, 124.0f), 0.0f, 0.5f) << part;
+            EXPECT_NEAR(t.up().y, 1.0f, 1e-4f) << part << " upright";
+        }
+        EXPECT_NEAR(std::abs(glm::dot(model.transform().rotation(), scene_rotation)), 1.0f, 1e-5f);
         auto* anim = model.get_component<ish::Animator>();
         EXPECT_EQ(anim->get_int("form"), row.number);
         EXPECT_EQ(anim->current_state(), row.state);
