@@ -25,6 +25,8 @@ ISH_REGISTER_TYPE(FollowCamera) {
     t.field("collision_margin", &FollowCamera::collision_margin);
     t.field("return_damping", &FollowCamera::return_damping);
     t.field("distance_damping", &FollowCamera::distance_damping);
+    t.field("side_room", &FollowCamera::side_room);
+    t.field("side_damping", &FollowCamera::side_damping);
 }
 
 namespace {
@@ -79,7 +81,7 @@ void FollowCamera::use_player_camera_anchor() {
 void FollowCamera::snap() {
     eased_distance_ = distance;
     eased_target_ = target.get();
-    follow(1.0f, 1.0f, 1.0f);
+    follow(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void FollowCamera::on_enable() { has_placed_ = false; }
@@ -97,10 +99,10 @@ void FollowCamera::late_update() {
     if (!has_placed_ || !(distance_damping > 0.0f)) eased_distance_ = distance;
     else eased_distance_ += (distance - eased_distance_) * std::clamp(distance_damping * dt, 0.0f, 1.0f);
     follow(std::clamp(height_damping * dt, 0.0f, 1.0f), std::clamp(rotation_damping * dt, 0.0f, 1.0f),
-           std::clamp(return_damping * dt, 0.0f, 1.0f));
+           std::clamp(return_damping * dt, 0.0f, 1.0f), std::clamp(side_damping * dt, 0.0f, 1.0f));
 }
 
-void FollowCamera::follow(float height_blend, float rotation_blend, float return_blend) {
+void FollowCamera::follow(float height_blend, float rotation_blend, float return_blend, float side_blend) {
     SceneObject* t = target.get();
     if (t == nullptr) return;
     Transform& self = transform();
@@ -133,8 +135,18 @@ void FollowCamera::follow(float height_blend, float rotation_blend, float return
     glm::vec3 place = target_pos - behind * eased_distance_;
     place.y = y;
     free_ = place;
-    if (!mounted) place = keep_clear(*t, place, return_blend);
-    else pulled_ = kInfinity;
+    // The camera's right in the horizontal plane (it looks along `behind`).
+    const glm::vec3 right(behind.z, 0.0f, -behind.x);
+    if (!mounted) {
+        place = keep_clear(*t, place, return_blend);
+        shift_ = keep_side_room(*t, place, right, side_blend);
+    } else {
+        pulled_ = kInfinity;
+        shift_ = 0.0f;
+    }
+    // Slid sideways, it looks the same way as unshifted, past the target.
+    place += right * shift_;
+    const glm::vec3 look = target_pos + right * shift_;
     self.set_position(place);
     placed_ = place;
     has_placed_ = true;
@@ -142,8 +154,8 @@ void FollowCamera::follow(float height_blend, float rotation_blend, float return
         // Mounted on the target (its own anchor): the camera takes the
         // target's view instead of looking at a point it sits on.
         self.set_rotation(glm::slerp(self.rotation(), t->transform().rotation(), rotation_blend));
-    } else if (glm::length(target_pos - place) > 1e-4f) {
-        self.look_at(target_pos);
+    } else if (glm::length(look - place) > 1e-4f) {
+        self.look_at(look);
     }
 }
 
@@ -173,6 +185,35 @@ glm::vec3 FollowCamera::keep_clear(const SceneObject& followed, const glm::vec3&
     if (!hit && pulled_ >= length - kFree) pulled_ = kInfinity;
     if (pulled_ >= length) return wanted;
     return pivot + line / length * pulled_;
+}
+
+float FollowCamera::keep_side_room(const SceneObject& followed, const glm::vec3& place, const glm::vec3& right,
+                                   float blend) {
+    PhysicsWorld* world = Engine::current().get<PhysicsWorld>();
+    if (world == nullptr || !(collision_radius > 0.0f) || !(side_room > 0.0f)) return 0.0f;
+    const SceneObject* owner = nullptr;
+    const Collider* body = body_of(followed, owner);
+    QueryFilter walls;
+    walls.static_only = true;
+    walls.ignore = owner;
+    // The free way to each side, less the margin a wall is kept at.
+    const auto room = [&](const glm::vec3& way) {
+        const std::optional<RayHit> hit = world->sphere_cast(place, collision_radius, way, side_room, walls);
+        return hit ? std::max(hit->distance - collision_margin, 0.0f) : side_room;
+    };
+    const float to_right = room(right);
+    const float to_left = room(-right);
+    // Toward the middle of the room found; nothing to do with room both ways.
+    const float wanted = (to_right - to_left) * 0.5f;
+    float shift = shift_ + (wanted - shift_) * blend;
+    shift = std::clamp(shift, -to_left, to_right);
+    if (std::abs(shift) < 1e-4f) return 0.0f;
+    // The body must still be in sight from the shifted place.
+    const glm::vec3 pivot = body != nullptr ? body->world_center() : followed.transform().position();
+    const glm::vec3 line = place + right * shift - pivot;
+    const float length = glm::length(line);
+    if (length > 1e-4f && world->sphere_cast(pivot, collision_radius, line, length, walls)) return 0.0f;
+    return shift;
 }
 
 }  // namespace ish

@@ -175,6 +175,12 @@ struct WalledRig : Rig {
         const glm::vec3 line = centre - eye;
         return !PhysicsWorld::current().sphere_cast(eye, 0.01f, line, glm::length(line), f).has_value();
     }
+    // How far the camera stands from where it looks: the target, or the
+    // point beside it when a wall at its shoulder has slid it sideways.
+    [[nodiscard]] float view_distance() const {
+        const glm::vec3 look = aim.transform().position() + camera_object.transform().right() * camera.side_shift();
+        return glm::length(camera_object.transform().position() - look);
+    }
     [[nodiscard]] glm::vec3 wanted() const {
         const glm::vec3 t = aim.transform().position();
         return t - target.transform().forward() * camera.distance + glm::vec3(0, camera.height, 0);
@@ -229,7 +235,7 @@ TEST(FollowCamera, TurningBesideAWallItComesInAndGoesOutSmoothly) {
     rig.wall("Facade", {4, 10, 0}, {2, 20, 100});
     rig.camera.snap();
     EXPECT_FALSE(rig.camera.pulled_in());
-    float last = glm::length(rig.camera_object.transform().position() - rig.aim.transform().position());
+    float last = rig.view_distance();
     int reversals = 0;
     float last_change = 0.0f;
     bool met_wall = false;
@@ -240,7 +246,7 @@ TEST(FollowCamera, TurningBesideAWallItComesInAndGoesOutSmoothly) {
         rig.frames(1);
         ASSERT_TRUE(rig.sees_body()) << "frame " << i;
         met_wall = met_wall || rig.camera.pulled_in();
-        const float d = glm::length(rig.camera_object.transform().position() - rig.aim.transform().position());
+        const float d = rig.view_distance();
         const float change = d - last;
         EXPECT_LT(std::abs(change), 0.5f) << "frame " << i;
         if (std::abs(change) > 1e-3f) {
@@ -253,6 +259,38 @@ TEST(FollowCamera, TurningBesideAWallItComesInAndGoesOutSmoothly) {
     // In while turning away, out while turning back: one change of way.
     EXPECT_LE(reversals, 1);
     EXPECT_FALSE(rig.camera.pulled_in());
+}
+
+// Walking along a facade just beside the robot: the camera slides away from
+// it toward the street, still looking the robot's way, and glides back
+// behind the robot once the facade ends, never losing sight of the body.
+TEST(FollowCamera, AlongAFacadeItSlidesAwayFromItAndBackWhereItEnds) {
+    WalledRig rig;
+    // Its face half a unit beside the body, from z = -30 to 30.
+    rig.wall("Facade", {-2.5f, 10, 0}, {2, 20, 60});
+    rig.camera.snap();
+    rig.frames(120);
+    EXPECT_FALSE(rig.camera.pulled_in());
+    const glm::vec3 eye = rig.camera_object.transform().position();
+    EXPECT_GT(eye.x, 2.0f) << "a couple of units out from behind the robot, away from the facade";
+    EXPECT_LT(eye.x, rig.camera.side_room);
+    EXPECT_TRUE(rig.sees_body());
+    const glm::vec3 ahead = rig.camera_object.transform().forward();
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-3f) << "looking the robot's way, not turned toward the facade";
+    EXPECT_NEAR(rig.view_distance(), glm::length(glm::vec2(rig.camera.distance, rig.camera.height)), 1e-2f);
+
+    // Walks on, 6 units a second, past the facade's end.
+    rig.target.add_component<Walker>().step = 0.1f;
+    float last_x = eye.x;
+    for (int i = 0; i < 900; ++i) {
+        rig.frames(1);
+        ASSERT_TRUE(rig.sees_body()) << "frame " << i;
+        const float x = rig.camera_object.transform().position().x;
+        EXPECT_LT(std::abs(x - last_x), 0.1f) << "frame " << i;
+        last_x = x;
+    }
+    EXPECT_EQ(rig.camera.side_shift(), 0.0f);
+    EXPECT_TRUE(near(rig.camera_object.transform().position(), rig.wanted(), 1e-2f));
 }
 
 // A sequence's switch from the far view (44, 10) to a close one (13, 4), and
