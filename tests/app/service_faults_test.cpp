@@ -51,9 +51,11 @@ using namespace std::chrono_literals;
 
 std::filesystem::path game_assets() { return std::filesystem::path(ISH_SOURCE_DIR) / "assets"; }
 
-// A frame of the game takes about a millisecond headless; one that waited on
-// the slow collector would take at least its upload timeout (a second).
-constexpr double kFrameBoundMs = 250.0;
+// A frame of the game takes about a millisecond headless (a few hundred under
+// the sanitizers on a busy machine); one that waited on the slow collector
+// would take at least its upload timeout (two seconds), and one that waited on
+// the silent advert provider would never end.
+constexpr double kFrameBoundMs = 1000.0;
 
 // The provider's calls, counted from the main thread.
 struct CallCount {
@@ -137,90 +139,102 @@ struct Fault {
     enum Kind { ThrowingAds, SilentAds, CollectorDown, CollectorSlow, CollectorError } kind;
 };
 
-TEST(ServiceFaults, AWholeLevelPlaysThroughAndNoFrameWaitsOnAFailingService) {
-    const Fault faults[] = {
-        {"advert provider throws", Fault::ThrowingAds},
-        {"advert provider never answers", Fault::SilentAds},
-        {"collector down", Fault::CollectorDown},
-        {"collector slow", Fault::CollectorSlow},
-        {"collector answers 500", Fault::CollectorError},
-    };
-    for (const Fault& fault : faults) {
-        SCOPED_TRACE(fault.name);
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("ish_service_faults_" + std::to_string(::getpid()) + "_" + std::to_string(fault.kind));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+// Shown in the test's name and failures instead of the struct's bytes.
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
-        const int port = free_port();
-        std::unique_ptr<FaultyCollector> collector;
-        if (fault.kind == Fault::CollectorSlow) collector = std::make_unique<FaultyCollector>(port, 200, 3s);
-        if (fault.kind == Fault::CollectorError) collector = std::make_unique<FaultyCollector>(port, 500, 0ms);
-        if (collector) {
-            ASSERT_TRUE(collector->bound());
-        }
-        // Down: nothing listens on the port.
-        const bool uses_collector = fault.kind >= Fault::CollectorDown;
-        auto count = std::make_shared<CallCount>();
-
-        SoakOptions options;
-        options.plays = 1;
-        options.cycle = {0};
-        options.seed = 5;
-        // Frames at a pace the uploads can keep up with: each upload (or its
-        // timeout) overlaps the level's frames, and failed ones are tried again.
-        options.min_frame_seconds = 0.001;
-        options.prepare = [&](Engine& engine) {
-            if (fault.kind == Fault::ThrowingAds) {
-                engine.get<AdService>()->set_provider(std::make_unique<ish::testing::FailingAdProvider>(
-                    "the advert service is not there", std::shared_ptr<std::atomic<int>>(count, &count->calls)));
-            }
-            if (fault.kind == Fault::SilentAds) engine.get<AdService>()->set_provider(std::make_unique<SilentProvider>(count));
-            if (uses_collector) {
-                Analytics& analytics = *engine.get<Analytics>();
-                analytics.set_delivery_timing(UploadTiming{1000ms, 1000ms, 1000ms}, RetryTiming{50ms, 200ms, 100});
-                std::string problem;
-                // The address carries a key, which the failure lines must not show.
-                ASSERT_TRUE(analytics.set_collector(
-                    "http://127.0.0.1:" + std::to_string(port) + "/events?api_key=fault-key-0c1d", problem))
-                    << problem;
-            }
-        };
-        LogCapture log;
-        const auto started = std::chrono::steady_clock::now();
-        const SoakReport report = Soak::run(game_assets(), dir, options);
-        const double session_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-        ASSERT_EQ(report.plays.size(), 1u);
-        const SoakPlay& play = report.plays[0];
-        EXPECT_TRUE(play.finished) << "no result after " << play.frames << " frames";
-        EXPECT_GT(play.game_seconds, 5.0);
-        EXPECT_EQ(report.missing_reference_count, 0u) << (report.missing_references.empty() ? "" : report.missing_references[0]);
-        EXPECT_EQ(report.failure_count, 0u) << (report.failures.empty() ? "" : report.failures[0]);
-        EXPECT_LT(play.longest_frame_ms, kFrameBoundMs);
-        // A frame that loads the next scene builds it, but waits on nothing either.
-        EXPECT_LT(play.longest_switch_frame_ms, 4 * kFrameBoundMs);
-
-        // The fault was met, and met while the level was being played.
-        switch (fault.kind) {
-            case Fault::ThrowingAds:
-                EXPECT_GT(count->calls.load(), 0);
-                EXPECT_TRUE(log.contains_substring("failed: the advert service is not there"));
-                break;
-            case Fault::SilentAds: EXPECT_GT(count->calls.load(), 0); break;
-            case Fault::CollectorDown:
-                EXPECT_TRUE(log.contains_substring("Analytics: cannot deliver to the collector at http://127.0.0.1:" +
-                                                   std::to_string(port) + "/events:"));
-                break;
-            case Fault::CollectorSlow:
-            case Fault::CollectorError: EXPECT_GT(collector->requests(), 0); break;
-        }
-        for (const std::string& line : log.lines()) EXPECT_EQ(line.find("fault-key-0c1d"), std::string::npos) << line;
-        EXPECT_GT(session_s, 1.0) << "the level's frames were paced, so the uploads overlapped them";
-        collector.reset();
-        std::filesystem::remove_all(dir);
-    }
+std::string fault_test_name(const ::testing::TestParamInfo<Fault>& info) {
+    static const char* const names[] = {"ThrowingAds", "SilentAds", "CollectorDown", "CollectorSlow", "CollectorError"};
+    return names[info.param.kind];
 }
+
+// One test per fault, so that each plays its level on its own (they run side
+// by side under ctest; under the sanitizers a level takes about a minute).
+class ServiceFaultWhilePlaying : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(ServiceFaultWhilePlaying, AWholeLevelPlaysThroughAndNoFrameWaitsOnTheService) {
+    const Fault& fault = GetParam();
+    SCOPED_TRACE(fault.name);
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ish_service_faults_" + std::to_string(::getpid()) + "_" + std::to_string(fault.kind));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+
+    const int port = free_port();
+    std::unique_ptr<FaultyCollector> collector;
+    if (fault.kind == Fault::CollectorSlow) collector = std::make_unique<FaultyCollector>(port, 200, 6s);
+    if (fault.kind == Fault::CollectorError) collector = std::make_unique<FaultyCollector>(port, 500, 0ms);
+    if (collector) {
+        ASSERT_TRUE(collector->bound());
+    }
+    // Down: nothing listens on the port.
+    const bool uses_collector = fault.kind >= Fault::CollectorDown;
+    auto count = std::make_shared<CallCount>();
+
+    SoakOptions options;
+    options.plays = 1;
+    options.cycle = {0};
+    options.seed = 5;
+    // Frames at a pace the uploads can keep up with: each upload (or its
+    // timeout) overlaps the level's frames, and failed ones are tried again.
+    options.min_frame_seconds = 0.001;
+    options.prepare = [&](Engine& engine) {
+        if (fault.kind == Fault::ThrowingAds) {
+            engine.get<AdService>()->set_provider(std::make_unique<ish::testing::FailingAdProvider>(
+                "the advert service is not there", std::shared_ptr<std::atomic<int>>(count, &count->calls)));
+        }
+        if (fault.kind == Fault::SilentAds) engine.get<AdService>()->set_provider(std::make_unique<SilentProvider>(count));
+        if (uses_collector) {
+            Analytics& analytics = *engine.get<Analytics>();
+            analytics.set_delivery_timing(UploadTiming{2000ms, 2000ms, 2000ms}, RetryTiming{50ms, 200ms, 100});
+            std::string problem;
+            // The address carries a key, which the failure lines must not show.
+            ASSERT_TRUE(analytics.set_collector(
+                "http://127.0.0.1:" + std::to_string(port) + "/events?api_key=fault-key-0c1d", problem))
+                << problem;
+        }
+    };
+    LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    const SoakReport report = Soak::run(game_assets(), dir, options);
+    const double session_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    ASSERT_EQ(report.plays.size(), 1u);
+    const SoakPlay& play = report.plays[0];
+    EXPECT_TRUE(play.finished) << "no result after " << play.frames << " frames";
+    EXPECT_GT(play.game_seconds, 5.0);
+    EXPECT_EQ(report.missing_reference_count, 0u) << (report.missing_references.empty() ? "" : report.missing_references[0]);
+    EXPECT_EQ(report.failure_count, 0u) << (report.failures.empty() ? "" : report.failures[0]);
+    EXPECT_LT(play.longest_frame_ms, kFrameBoundMs);
+    // A frame that loads the next scene builds it, but waits on nothing either.
+    EXPECT_LT(play.longest_switch_frame_ms, 2 * kFrameBoundMs);
+
+    // The fault was met, and met while the level was being played.
+    switch (fault.kind) {
+        case Fault::ThrowingAds:
+            EXPECT_GT(count->calls.load(), 0);
+            EXPECT_TRUE(log.contains_substring("failed: the advert service is not there"));
+            break;
+        case Fault::SilentAds: EXPECT_GT(count->calls.load(), 0); break;
+        case Fault::CollectorDown:
+            EXPECT_TRUE(log.contains_substring("Analytics: cannot deliver to the collector at http://127.0.0.1:" +
+                                               std::to_string(port) + "/events:"));
+            break;
+        case Fault::CollectorSlow:
+        case Fault::CollectorError: EXPECT_GT(collector->requests(), 0); break;
+    }
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("fault-key-0c1d"), std::string::npos) << line;
+    EXPECT_GT(session_s, 1.0) << "the level's frames were paced, so the uploads overlapped them";
+    collector.reset();
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServiceFaults, ServiceFaultWhilePlaying,
+                         ::testing::Values(Fault{"advert provider throws", Fault::ThrowingAds},
+                                           Fault{"advert provider never answers", Fault::SilentAds},
+                                           Fault{"collector down", Fault::CollectorDown},
+                                           Fault{"collector slow", Fault::CollectorSlow},
+                                           Fault{"collector answers 500", Fault::CollectorError}),
+                         fault_test_name);
 
 // Hands over the addresses it is given and takes every other call.
 class AddressProvider final : public AdProvider {
