@@ -203,7 +203,7 @@ TEST(DesktopKeys, HelpOverlayListsTheBindingsAndVolumeKeysAreSaved) {
     EXPECT_EQ(json["keys"]["fire"], "e");
 
     const std::string help = DesktopControls::help_text(Settings());
-    for (const char* part : {"Fire a rocket", "Take off", "W A S D", "rightshoulder", "F1", "Music 80%"}) {
+    for (const char* part : {"Fire a rocket", "Take off", "Pause, resume", "W A S D", "rightshoulder", "F1", "Music 80%"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
     }
 }

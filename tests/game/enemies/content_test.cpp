@@ -6,6 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/Damage.h"
 #include "game/enemies/DamageManager.h"
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ish;
@@ -83,6 +88,49 @@ TEST(CombatContent, TargetsWrecksAndProjectiles) {
                               "CarExplosion", "RocketHit", "BulletHit", "MuzzleFlash"}) {
         EXPECT_NO_THROW((void)engine.prefab(other)) << other;
     }
+}
+
+// A rocket is plain to see in flight: a body over a unit long, a bright
+// exhaust at its tail and a smoke trail left in the air along its path.
+TEST(CombatContent, ARocketInFlightLeavesFireAtItsTailAndSmokeAlongItsPath) {
+    log_set_quiet(true);
+    Engine engine(config());
+    const glm::vec3 from(0, 60, 0);
+    SceneObject& rocket = engine.instantiate(engine.prefab("bullet_rocket"), from, std::nullopt);
+    const glm::vec3 heading = rocket.transform().forward();
+    rocket.get_component<RigidBody>()->set_velocity(heading * 60.0f);
+    for (int i = 0; i < 30; ++i) engine.step(1.0 / 60.0);
+    const glm::vec3 head = rocket.transform().position();
+    ASSERT_NEAR(glm::distance(head, from), 30.0f, 2.0f) << "half a second at 60 units a second";
+
+    Bounds body;
+    for (const Transform* c : rocket.transform().children()) {
+        if (const auto* mesh = c->object().get_component<MeshRenderer>()) {
+            const Bounds b = mesh->world_bounds();
+            if (!b.empty()) {
+                body.add(b.min);
+                body.add(b.max);
+            }
+        }
+    }
+    ASSERT_FALSE(body.empty());
+    EXPECT_GT(glm::dot(body.max - body.min, glm::abs(heading)), 1.2f) << "the body, tip and flame, end to end";
+
+    const auto& particles = *rocket.get_component<ParticleSystem>();
+    std::map<std::string, std::pair<float, float>> reach;  // emitter: nearest and farthest behind the head
+    for (const ParticleBatch& b : particles.batches()) {
+        const std::string& name = particles.emitter_settings()[b.emitter].name;
+        for (std::size_t i = b.first; i < b.first + b.count; ++i) {
+            const float behind = glm::dot(head - particles.particles()[i].position, heading);
+            auto [at, added] = reach.try_emplace(name, behind, behind);
+            at->second = {std::min(at->second.first, behind), std::max(at->second.second, behind)};
+        }
+    }
+    ASSERT_TRUE(reach.count("exhaust") && reach.count("trail")) << "both burn in flight";
+    EXPECT_GT(reach["exhaust"].first, -1.5f) << "the exhaust is at the tail, not ahead";
+    EXPECT_LT(reach["exhaust"].first, 2.0f) << "and right behind it";
+    EXPECT_GT(reach["trail"].second, 20.0f) << "the smoke stays where the rocket passed";
+    EXPECT_LT(reach["exhaust"].second, reach["trail"].second / 2.0f) << "the flame's streak is the shorter";
 }
 
 // Where a target blew up stays marked for a while: the explosion's flames and
