@@ -50,7 +50,8 @@ ish_web_target(ish_web_headers INCLUDES ${ish_web_headers})
 foreach(t glm::glm nlohmann_json::nlohmann_json CLI11::CLI11)
   ish_web_target(${t} LINK ish_web_headers)
 endforeach()
-ish_web_target(spdlog::spdlog LINK ish_web_headers DEFINES SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+ish_web_target(fmt::fmt LINK ish_web_headers DEFINES FMT_HEADER_ONLY)
+ish_web_target(spdlog::spdlog LINK fmt::fmt DEFINES SPDLOG_FMT_EXTERNAL)
 # No threads, GL loader, font matching or HTTP client in the browser: the
 # platform layer stands in for each (engine/platform/web).
 foreach(t Threads::Threads PkgConfig::EPOXY PkgConfig::FONTCONFIG PkgConfig::HTTPLIB)
