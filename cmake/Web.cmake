@@ -88,9 +88,10 @@ function(ish_web_program target)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX ".js")
   set(page ${PROJECT_SOURCE_DIR}/app/web)
-  # What the page may ask the running game (its report).
+  # What the page may ask the running game (its report). The program links
+  # ish_app already, ahead of the modules (linked again after them, a module
+  # would stand twice, whole, on the link line).
   target_sources(${target} PRIVATE ${page}/WebReport.cpp)
-  target_link_libraries(${target} PRIVATE ish_app)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
