@@ -10,6 +10,8 @@
 #include "kits/minimap/MinimapController.h"
 #include "kits/vehicles/BikeController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -383,4 +385,27 @@ TEST_F(TransformationTest, TheModelFoldsIntoTheFormAskedForAndTheCloseViewStaysO
     expect_vec(view.position(), object("leopard").transform().position() + glm::vec3(0, 3, 0), 0.05f, "over the leopard");
     EXPECT_NEAR(angle_between(view.euler_angles().y, object("leopard").transform().euler_angles().y), 0.0f, 0.5f);
     EXPECT_EQ(camera().target.get(), &object("CloseViewTarget"));
+}
+
+// The moving parts of the air forms turn once the form is in play: the
+// helicopter's main and tail rotors, the plane's propeller.
+TEST_F(TransformationTest, RotorsAndThePropellerSpinOnceTheAirFormIsShown) {
+    struct Row {
+        const char* form;
+        std::vector<const char*> parts;
+    };
+    for (const Row& row : {Row{"helicopter", {"Rotor", "TailRotor"}}, Row{"plane", {"Propeller"}}}) {
+        SCOPED_TRACE(row.form);
+        load(5);
+        ASSERT_LT(transform_to(row.form), 6.0);
+        for (const char* name : row.parts) {
+            const ish::Transform& part = *current().transform().find(name);
+            // Two frames apart: well short of a whole turn, or of the loop.
+            const glm::quat before = part.local_rotation();
+            frames(2);
+            const glm::quat after = part.local_rotation();
+            const float turned = glm::degrees(2.0f * std::acos(std::min(std::abs(glm::dot(before, after)), 1.0f)));
+            EXPECT_GT(turned, 20.0f) << name;
+        }
+    }
 }
