@@ -22,6 +22,7 @@
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "game/mission/GlobalScripts.h"
 #include "game/startup/GameProcess.h"
 
@@ -325,6 +326,7 @@ private:
         std::srand(static_cast<unsigned>(seed ^ (seed >> 32)));
         try {
             engine_ = std::make_unique<Engine>(EngineConfig{assets_, data_dir_, o_.headless, seed});
+            if (Renderer* renderer = engine_->get<Renderer>()) renderer->auto_shadows = o_.auto_shadows();
         } catch (const std::exception& e) {
             err_ << "ironshift: " << e.what() << "\n";
             return kExitUsage;

@@ -158,6 +158,14 @@ bool open_window(Engine& engine, const AppOptions& o, const char* bench, const c
     return false;
 }
 
+// The processor time used so far by all the process's threads (the
+// software rasteriser's too), in seconds.
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 double Bench::peak_rss_mb() {
@@ -303,9 +311,13 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
             // (briefing over, HUD up), drawn offscreen or in the window as
             // fast as the GPU allows: vsync off, no frame cap.
             GameProcess::reset();
-            GlobalScripts::CurrLevelIndex = o.level ? *o.level : 6;
+            // Level indices from 10 on are played in "The City 3".
+            const int level = o.level ? *o.level : 6;
+            const std::string scene = level >= 10 ? "The City 3" : "The City 1";
+            GlobalScripts::CurrLevelIndex = level;
             Engine engine(EngineConfig{assets, data, /*headless=*/false, seed});
-            engine.scenes().load_now("The City 1");
+            if (Renderer* r = engine.get<Renderer>()) r->auto_shadows = o.auto_shadows();
+            engine.scenes().load_now(scene);
             if (!open_window(engine, o, "render", "set SDL_VIDEODRIVER=offscreen on a machine without a display", err)) {
                 log_set_quiet(quiet_before);
                 return 2;
@@ -315,14 +327,23 @@ int Bench::run(const AppOptions& o, const std::filesystem::path& assets, const s
             // with the level running, then the measured frames.
             for (int i = 0; i < 330; ++i) engine.step(1.0 / 60.0);
             const int frames = static_cast<int>(std::clamp<int64_t>(field_or(o.frames, 600), 1, 1000000));
+            const double cpu_start = process_cpu_seconds();
             const Clock::time_point start = Clock::now();
             for (int i = 0; i < frames; ++i) engine.step(1.0 / 60.0);
             const double seconds = seconds_between(start, Clock::now());
+            const double cpu = process_cpu_seconds() - cpu_start;
             const auto& stats = renderer->stats();
-            out << fmt::format("render fps={:.1f} ms_per_frame={:.2f} draw_calls={} world_draw_calls={} ui_draw_calls={} "
-                               "width={} height={} frames={}\n",
-                               frames / seconds, seconds * 1000.0 / frames, stats.draw_calls, stats.world_draw_calls,
-                               stats.ui_draw_calls, o.width, o.height, frames);
+            // cpu_ms_per_frame: the processor time of every thread per frame;
+            // on a busy machine it moves far less than the wall-clock figures.
+            // shadows: what the last frame was drawn with (the automatic
+            // choice made during the warm-up, unless --shadows forced one).
+            constexpr const char* kShadowNames[] = {"none", "blob", "map"};
+            out << fmt::format("render fps={:.1f} ms_per_frame={:.2f} cpu_ms_per_frame={:.2f} draw_calls={} "
+                               "world_draw_calls={} ui_draw_calls={} shadows={} city={} width={} height={} frames={}\n",
+                               frames / seconds, seconds * 1000.0 / frames, cpu * 1000.0 / frames, stats.draw_calls,
+                               stats.world_draw_calls, stats.ui_draw_calls,
+                               kShadowNames[static_cast<int>(renderer->last_world().shadows)], level >= 10 ? 3 : 1,
+                               o.width, o.height, frames);
         } else {
             const int enemies = o.enemies ? *o.enemies : 1000;
             const int frames = static_cast<int>(std::clamp<int64_t>(field_or(o.frames, 1200), 1, 1000000));

@@ -96,8 +96,9 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
     app.add_flag("--version", result.version, "Print the version and exit");
     std::string shadows;
     auto* shadows_opt = app.add_option("--shadows", shadows,
-                                       "Shadows in every scene instead of the scene's own: map, blob or none")
-                            ->type_name("map|blob|none");
+                                       "Shadows: auto (default: the shadow map where the renderer keeps 60 fps with it, "
+                                       "else blob), scene (each scene's own), or map, blob or none in every scene")
+                            ->type_name("auto|scene|map|blob|none");
     // The outside services.
     std::string ads, analytics_url;
     auto* ads_opt = app.add_option("--ads", ads,
@@ -205,8 +206,8 @@ ParsedCommandLine CommandLine::parse(const std::vector<std::string>& args) {
         if (o.bench != "arena") fail("--enemies: only --bench arena takes it");
     }
     if (*shadows_opt) {
-        if (shadows != "map" && shadows != "blob" && shadows != "none") {
-            fail(fmt::format("--shadows {}: must be map, blob or none", shadows));
+        if (shadows != "auto" && shadows != "scene" && shadows != "map" && shadows != "blob" && shadows != "none") {
+            fail(fmt::format("--shadows {}: must be auto, scene, map, blob or none", shadows));
         }
         o.shadows = shadows;
     }

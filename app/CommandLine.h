@@ -4,7 +4,7 @@
 //             [--data-dir DIR] [--assets DIR] [--script FILE] [--report FILE|-] [--seed N] [--log FILE]
 //             [--width W] [--height H] [--fullscreen] [--screenshot FILE]
 //             [--autoplay] [--autoplay-levels N] [--bench NAME] [--enemies N] [--version]
-//             [--ads house|record] [--analytics-url URL] [--shadows map|blob|none]
+//             [--ads house|record] [--analytics-url URL] [--shadows auto|scene|map|blob|none]
 // A value given twice counts once, the last one winning: a script's "# args:"
 // line goes first and the real command line after it, so the command line
 // overrides what the script asks for.
@@ -42,7 +42,11 @@ struct AppOptions {
     std::optional<int> autoplay_levels;     // the run ends once the bot has won this many levels
     std::optional<std::string> bench;       // a whole-process benchmark (Bench.h) instead of a run
     std::optional<int> enemies;             // --bench arena: enemy count
-    std::optional<std::string> shadows;     // "map", "blob" or "none" over every scene's own choice
+    // "map", "blob" or "none" over every scene's own choice; "scene": each
+    // scene's own; "auto" (as when not given): each scene's own, but the
+    // shadow map only where the renderer keeps the frame rate with it.
+    std::optional<std::string> shadows;
+    [[nodiscard]] bool auto_shadows() const { return !shadows || *shadows == "auto"; }
     // The outside services (ServiceOptions.h).
     std::optional<std::string> ads;            // "house" or "record"
     std::optional<std::string> analytics_url;  // an http:// or https:// collector address

@@ -2,6 +2,9 @@
 # The screenshot gallery: the same pictures every run, drawn offscreen on the
 # software renderer with fixed seeds and fixed frame steps.
 #   tools/screenshots.sh OUT [IRONSHIFT] [SIZES]
+# Every scene is drawn with the shadows it asks for (--shadows scene), not
+# the run-time choice a slow renderer would make, so the pictures do not
+# depend on how busy the machine is.
 # OUT gets one folder per size (SIZES: "1280x720 2400x1080" unless given),
 # each with
 #   scene_NN_NAME.png        every scene of the build order as it opens
@@ -38,7 +41,7 @@ run() {
   shift 4
   sed "s|^screenshot \(.*\)$|screenshot $dir/\1|" "$script" > "$work/run.script"
   rm -rf "$work/data"
-  if ! "$exe" --data-dir "$work/data" --width "$w" --height "$h" --script "$work/run.script" "$@" \
+  if ! "$exe" --data-dir "$work/data" --width "$w" --height "$h" --shadows scene --script "$work/run.script" "$@" \
       > "$work/out.txt" 2> "$work/err.txt"; then
     echo "screenshots: a run failed ($*):" >&2
     tail -5 "$work/err.txt" >&2
@@ -187,7 +190,7 @@ for size in $sizes; do
     fi
     # The success dialog: the bot plays the level until it has won it.
     rm -rf "$work/data"
-    "$exe" --data-dir "$work/data" --width "$w" --height "$h" --scene "$scene" --level "$level" --autoplay \
+    "$exe" --data-dir "$work/data" --width "$w" --height "$h" --shadows scene --scene "$scene" --level "$level" --autoplay \
       --autoplay-levels 1 --seed 3 --dt 0.05 --seconds 900 --screenshot "$dir/city${city}_success.png" \
       > "$work/out.txt" 2> "$work/err.txt" || { tail -5 "$work/err.txt" >&2; exit 1; }
     for f in start fight explosion failed success flying briefing paused; do

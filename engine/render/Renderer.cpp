@@ -98,7 +98,19 @@ void Renderer::draw_frame() {
     // This renderer's override goes over the run-wide one for the collection
     // (the casters and blobs collected depend on the mode).
     const std::optional<ShadowMode> run_wide = RenderSettings::shadow_override();
-    if (!shadow_override.empty()) RenderSettings::override_shadows(RenderSettings::shadow_mode_named(shadow_override));
+    bool measuring = false;
+    if (!shadow_override.empty()) {
+        RenderSettings::override_shadows(RenderSettings::shadow_mode_named(shadow_override));
+    } else if (auto_shadows && !run_wide && RenderSettings::current().shadow_mode_value() == ShadowMode::Map) {
+        if (!shadow_choice_) {
+            shadow_choice_.emplace(window_->gl_renderer());
+            if (shadow_choice_->decided()) logf("Renderer: shadows: {}", shadow_choice_->reason());
+        }
+        measuring = !shadow_choice_->decided();
+        const ShadowMode mode = shadow_choice_->for_map_scene();
+        if (mode != ShadowMode::Map) RenderSettings::override_shadows(mode);
+    }
+    const auto start = std::chrono::steady_clock::now();
     collector_.collect(world_, size);
     RenderSettings::override_shadows(run_wide);
     stats_.world = world_.stats;
@@ -108,6 +120,18 @@ void Renderer::draw_frame() {
     if (const UI* ui = engine_.get<UI>()) stats_.ui_draw_calls = ui_pass_->draw(ui->draw_list(), size);
     stats_.draw_calls = stats_.world_draw_calls + stats_.ui_draw_calls;
     ++stats_.frames_drawn;
+    if (measuring) {
+        // The frame's pixels are done when glFinish returns (a software
+        // rasteriser draws on its own threads until then).
+        glFinish();
+        shadow_choice_->add_frame(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (shadow_choice_->decided()) logf("Renderer: shadows: {}", shadow_choice_->reason());
+    }
+}
+
+std::optional<ShadowMode> Renderer::shadow_choice() const {
+    return shadow_choice_ ? shadow_choice_->decided() : std::nullopt;
 }
 
 void Renderer::end_frame(Engine&) {

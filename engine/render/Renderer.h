@@ -24,6 +24,7 @@
 // switch fullscreen (EventPump.h).
 #include "engine/core/Engine.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/ShadowChoice.h"
 #include "engine/render/Window.h"
 #include "engine/render/WorldCollector.h"
 #include "engine/render/WorldFrame.h"
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,14 @@ public:
     // Shadow mode override for benchmarks and settings menus (empty: the
     // scene's RenderSettings decides).
     std::string shadow_override;
+    // With no override in force, scenes that ask for the shadow map get it
+    // only where it keeps the frame rate (ShadowChoice: at once on a GPU;
+    // on a software rasteriser after measuring the first frames, drawn with
+    // blob shadows meanwhile). The choice is logged once. Off: every scene
+    // gets the shadows it asks for.
+    bool auto_shadows = false;
+    // The choice made for scenes that ask for the map; nullopt until made.
+    [[nodiscard]] std::optional<ShadowMode> shadow_choice() const;
 
     // The drawable size changed (window resized, fullscreen switched): tells
     // the cameras and the input system.
@@ -120,6 +130,7 @@ private:
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<WorldPass> world_pass_;
     std::unique_ptr<UiPass> ui_pass_;
+    std::optional<ShadowChoice> shadow_choice_;
     WorldCollector collector_;
     WorldFrame world_;
     FrameStats stats_;

@@ -38,7 +38,21 @@ void main() {
 }
 )";
 
+// Most of the UI is plain quads; only radial fills (cooldown wedges) need
+// the angle test. They get a program of their own, so the full-screen panels
+// do not pay for an arc tangent per pixel (a software rasteriser runs both
+// sides of a per-pixel branch).
 constexpr std::string_view kFragment = R"(
+in vec2 v_uv;
+in vec4 v_colour;
+uniform sampler2D u_picture;
+out vec4 o_colour;
+void main() {
+    o_colour = texture(u_picture, v_uv) * v_colour;
+}
+)";
+
+constexpr std::string_view kRadialFragment = R"(
 in vec2 v_uv;
 in vec4 v_colour;
 in vec2 v_local;
@@ -46,15 +60,13 @@ in vec4 v_fill;
 uniform sampler2D u_picture;
 out vec4 o_colour;
 void main() {
-    if (v_fill.x > 0.5) {
-        // Radial fill: keep the wedge from the start direction, sweeping
-        // clockwise on screen (y down) or the other way, up to the amount.
-        vec2 d = v_local - vec2(0.5);
-        float a = atan(d.y, d.x) - v_fill.z;
-        a = mod(a, 6.28318531);
-        if (v_fill.w < 0.0) a = mod(6.28318531 - a, 6.28318531);
-        if (a > v_fill.y * 6.28318531) discard;
-    }
+    // Radial fill: keep the wedge from the start direction, sweeping
+    // clockwise on screen (y down) or the other way, up to the amount.
+    vec2 d = v_local - vec2(0.5);
+    float a = atan(d.y, d.x) - v_fill.z;
+    a = mod(a, 6.28318531);
+    if (v_fill.w < 0.0) a = mod(6.28318531 - a, 6.28318531);
+    if (a > v_fill.y * 6.28318531) discard;
     o_colour = texture(u_picture, v_uv) * v_colour;
 }
 )";
@@ -93,9 +105,14 @@ bool only_blanks(const std::string& s) {
 }  // namespace
 
 UiPass::UiPass(TextureLibrary& textures, FontLibrary& fonts, bool gles)
-    : textures_(textures), fonts_(fonts), program_("ui", kVertex, kFragment, gles) {
-    program_.use();
-    glUniform1i(program_.uniform("u_picture"), 0);
+    : textures_(textures),
+      fonts_(fonts),
+      program_("ui", kVertex, kFragment, gles),
+      radial_program_("ui radial fill", kVertex, kRadialFragment, gles) {
+    for (const GlProgram* p : {&program_, &radial_program_}) {
+        p->use();
+        glUniform1i(p->uniform("u_picture"), 0);
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -124,9 +141,10 @@ void UiPass::quad(const ScreenRect& rect, const ScreenRect& uv, const glm::vec4&
                   const UIDrawItem& item, const glm::vec4& fill, const ScreenRect* local) {
     if (rect.empty() || colour.a <= 0.0f) return;
     if (item.clipped && rect.intersect(item.clip).empty()) return;
+    const bool radial = fill.x > 0.5f;
     const bool same = !batches_.empty() && batches_.back().texture == texture && batches_.back().clipped == item.clipped &&
-                      (!item.clipped || batches_.back().clip == item.clip);
-    if (!same) batches_.push_back({texture, item.clipped, item.clip, vertices_.size(), 0});
+                      (!item.clipped || batches_.back().clip == item.clip) && batches_.back().radial == radial;
+    if (!same) batches_.push_back({texture, item.clipped, item.clip, vertices_.size(), 0, radial});
     // Local coordinates of the corners inside the rectangle the fill refers to.
     const ScreenRect lr = local != nullptr ? *local : rect;
     auto local_of = [&](glm::vec2 p) {
@@ -310,8 +328,11 @@ int UiPass::draw(const std::vector<UIDrawItem>& items, glm::ivec2 viewport) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        program_.use();
-        glUniform2f(program_.uniform("u_screen"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+        for (const GlProgram* p : {&radial_program_, &program_}) {
+            p->use();
+            glUniform2f(p->uniform("u_screen"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+        }
+        bool radial = false;
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -327,6 +348,10 @@ int UiPass::draw(const std::vector<UIDrawItem>& items, glm::ivec2 viewport) {
                 glScissor(x, y, std::max(w, 0), std::max(h, 0));
             } else {
                 glDisable(GL_SCISSOR_TEST);
+            }
+            if (b.radial != radial) {
+                radial = b.radial;
+                (radial ? radial_program_ : program_).use();
             }
             glBindTexture(GL_TEXTURE_2D, b.texture);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));

@@ -51,6 +51,7 @@ private:
         ScreenRect clip;
         std::size_t first = 0;
         std::size_t count = 0;
+        bool radial = false;  // a radial fill: drawn with radial_program_
     };
     struct CachedText {
         GlTexture texture;
@@ -67,7 +68,7 @@ private:
 
     TextureLibrary& textures_;
     FontLibrary& fonts_;
-    GlProgram program_;
+    GlProgram program_, radial_program_;
     unsigned int vao_ = 0;
     unsigned int vbo_ = 0;
     std::vector<Vertex> vertices_;

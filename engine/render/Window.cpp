@@ -73,8 +73,8 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen), 
     SDL_GL_MakeCurrent(window_, context_);
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    description_ += std::string(" (") + (version != nullptr ? version : "?") + ", " +
-                    (renderer != nullptr ? renderer : "?") + ")";
+    renderer_ = renderer != nullptr ? renderer : "?";
+    description_ += std::string(" (") + (version != nullptr ? version : "?") + ", " + renderer_ + ")";
     set_vsync(options.vsync);
 }
 

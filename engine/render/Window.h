@@ -62,6 +62,8 @@ public:
     // "OpenGL 3.3 core" or "OpenGL ES 3.0", and the driver's own strings.
     [[nodiscard]] bool gles() const { return gles_; }
     [[nodiscard]] const std::string& gl_description() const { return description_; }
+    // GL_RENDERER of the context: what draws the frames.
+    [[nodiscard]] const std::string& gl_renderer() const { return renderer_; }
     [[nodiscard]] SDL_Window* handle() const { return window_; }
     [[nodiscard]] uint32_t id() const;
 
@@ -72,6 +74,7 @@ private:
     bool vsync_ = true;
     bool gles_ = false;
     std::string description_;
+    std::string renderer_;
 };
 
 }  // namespace ish

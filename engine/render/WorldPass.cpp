@@ -17,7 +17,15 @@ namespace {
 
 const void* at(std::size_t offset) { return reinterpret_cast<const void*>(offset); }
 
-std::string with_fog(std::string_view body) { return std::string(shaders::kFog) + std::string(body); }
+// A shader body with its variant's defines in front (after the version line
+// that GlProgram adds); `fog` bodies get the fog function too.
+std::string variant(std::string_view body, int fog_mode, bool with_fog, bool shadow_map = false, bool lit = false) {
+    std::string out = "#define FOG_MODE " + std::to_string(fog_mode) + "\n#define SHADOW_MAP " +
+                      (shadow_map ? "1" : "0") + "\n#define LIT " + (lit ? "1" : "0") + "\n";
+    if (with_fog) out += shaders::kFog;
+    out += body;
+    return out;
+}
 
 int fog_mode_number(const WorldFrame& f) {
     if (!f.fog) return 0;
@@ -42,16 +50,11 @@ struct BillboardInstance {
 
 }  // namespace
 
-WorldPass::WorldPass(TextureLibrary& textures, bool gles) : textures_(textures) {
-    mesh_program_ = GlProgram("mesh", shaders::kMeshVertex, with_fog(shaders::kMeshFragment), gles);
+WorldPass::WorldPass(TextureLibrary& textures, bool gles) : textures_(textures), gles_(gles) {
+    // The shader variants are built as frames first need them (a scene
+    // uses two or three of the 24).
     depth_program_ = GlProgram("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, gles);
     sky_program_ = GlProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles);
-    blob_program_ = GlProgram("blob shadow", shaders::kBlobVertex, with_fog(shaders::kBlobFragment), gles);
-    billboard_program_ = GlProgram("billboard", shaders::kBillboardVertex, with_fog(shaders::kBillboardFragment), gles);
-
-    mesh_program_.use();
-    glUniform1i(mesh_program_.uniform("u_picture"), 0);
-    glUniform1i(mesh_program_.uniform("u_shadow_map"), 1);
     sky_program_.use();
     glUniform1i(sky_program_.uniform("u_picture"), 0);
 
@@ -112,6 +115,34 @@ WorldPass::~WorldPass() {
     if (shadow_depth_ != 0) glDeleteTextures(1, &shadow_depth_);
 }
 
+const GlProgram& WorldPass::mesh_program(int fog_mode, bool shadow_map, bool lit) {
+    GlProgram& p = mesh_programs_[static_cast<std::size_t>(fog_mode * 4 + (shadow_map ? 2 : 0) + (lit ? 1 : 0))];
+    if (!p.valid()) {
+        p = GlProgram("mesh", variant(shaders::kMeshVertex, fog_mode, false, shadow_map, lit),
+                      variant(shaders::kMeshFragment, fog_mode, true, shadow_map, lit), gles_);
+        p.use();
+        glUniform1i(p.uniform("u_picture"), 0);
+        if (shadow_map) glUniform1i(p.uniform("u_shadow_map"), 1);
+    }
+    return p;
+}
+
+const GlProgram& WorldPass::fog_program(std::array<GlProgram, 4>& programs, const char* name,
+                                        std::string_view vertex, std::string_view fragment, int fog_mode) {
+    GlProgram& p = programs[static_cast<std::size_t>(fog_mode)];
+    if (!p.valid()) p = GlProgram(name, variant(vertex, fog_mode, false), variant(fragment, fog_mode, true), gles_);
+    return p;
+}
+
+const GlProgram& WorldPass::blob_program(int fog_mode) {
+    return fog_program(blob_programs_, "blob shadow", shaders::kBlobVertex, shaders::kBlobFragment, fog_mode);
+}
+
+const GlProgram& WorldPass::billboard_program(int fog_mode) {
+    return fog_program(billboard_programs_, "billboard", shaders::kBillboardVertex, shaders::kBillboardFragment,
+                       fog_mode);
+}
+
 const GlMesh& WorldPass::mesh_for(const Mesh* mesh) {
     auto& slot = primitives_[mesh];
     if (!slot) slot = std::make_unique<GlMesh>(*mesh);
@@ -136,9 +167,13 @@ void WorldPass::bind_picture(std::string_view picture, bool* has_picture) {
 }
 
 void WorldPass::set_fog(const GlProgram& program, const WorldFrame& f) const {
-    glUniform1i(program.uniform("u_fog_mode"), fog_mode_number(f));
     glUniform4fv(program.uniform("u_fog_colour"), 1, glm::value_ptr(f.fog_colour));
-    glUniform3f(program.uniform("u_fog"), f.fog_density, f.fog_start, f.fog_end);
+    if (fog_mode_number(f) == 1) {
+        const float scale = 1.0f / std::max(f.fog_end - f.fog_start, 0.001f);
+        glUniform2f(program.uniform("u_fog"), scale, -f.fog_start * scale);
+    } else {
+        glUniform2f(program.uniform("u_fog"), f.fog_density, 0.0f);
+    }
     glUniform3fv(program.uniform("u_camera_position"), 1, glm::value_ptr(f.camera_position));
 }
 
@@ -228,7 +263,7 @@ int WorldPass::draw(const WorldFrame& f) {
     int calls = 0;
     const bool map = f.has_camera && f.lit && f.shadows == ShadowMode::Map;
     if (map) calls += update_shadow_map(f);
-    const glm::mat4 shadow_matrix = map ? shadow_matrix_ : glm::mat4(0.0f);
+    const int fog = fog_mode_number(f);
 
     glViewport(0, 0, f.viewport.x, f.viewport.y);
     glDisable(GL_SCISSOR_TEST);
@@ -243,22 +278,28 @@ int WorldPass::draw(const WorldFrame& f) {
     if (!f.has_camera) return calls;
 
     // Opaque world.
-    mesh_program_.use();
-    glUniformMatrix4fv(mesh_program_.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(f.view_projection));
-    glUniformMatrix4fv(mesh_program_.uniform("u_shadow_matrix"), 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-    glUniform1i(mesh_program_.uniform("u_lit"), f.lit ? 1 : 0);
-    glUniform3fv(mesh_program_.uniform("u_light_direction"), 1, glm::value_ptr(f.light_direction));
-    glUniform3fv(mesh_program_.uniform("u_light_colour"), 1, glm::value_ptr(f.light_colour));
-    glUniform3fv(mesh_program_.uniform("u_ambient"), 1, glm::value_ptr(f.ambient));
-    glUniform1f(mesh_program_.uniform("u_shadow_strength"), f.shadow_strength);
-    glUniform1i(mesh_program_.uniform("u_shadow_map_on"), map ? 1 : 0);
-    set_fog(mesh_program_, f);
+    const GlProgram& mesh_program = this->mesh_program(fog, map, f.lit);
+    mesh_program.use();
+    glUniformMatrix4fv(mesh_program.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(f.view_projection));
+    if (map) {
+        glUniformMatrix4fv(mesh_program.uniform("u_shadow_matrix"), 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+        glUniform1f(mesh_program.uniform("u_shadow_strength"), f.shadow_strength);
+    }
+    glUniform3fv(mesh_program.uniform("u_light_direction"), 1, glm::value_ptr(f.light_direction));
+    glUniform3fv(mesh_program.uniform("u_light_colour"), 1, glm::value_ptr(f.light_colour));
+    glUniform3fv(mesh_program.uniform("u_ambient"), 1, glm::value_ptr(f.ambient));
+    set_fog(mesh_program, f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, map ? shadow_depth_ : 0);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    const int has_picture_loc = mesh_program_.uniform("u_has_picture");
+    const int has_picture_loc = mesh_program.uniform("u_has_picture");
+    if (!f.instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.instances.size() * sizeof(MeshInstance)),
+                     f.instances.data(), GL_STREAM_DRAW);
+    }
     for (const StaticBatch::Part* part : f.batch_parts) {
         const GlMesh& m = mesh_for(*part);
         if (m.vertex_count() == 0) continue;
@@ -267,11 +308,6 @@ int WorldPass::draw(const WorldFrame& f) {
         glUniform1i(has_picture_loc, has ? 1 : 0);
         m.draw_instanced(identity_buffer_, 0, 1);
         ++calls;
-    }
-    if (!f.instances.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.instances.size() * sizeof(MeshInstance)),
-                     f.instances.data(), GL_STREAM_DRAW);
     }
     auto draw_group = [&](const DrawGroup& g) {
         bool has = false;
@@ -324,9 +360,10 @@ int WorldPass::draw(const WorldFrame& f) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
-        blob_program_.use();
-        glUniformMatrix4fv(blob_program_.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(f.view_projection));
-        set_fog(blob_program_, f);
+        const GlProgram& blob = blob_program(fog);
+        blob.use();
+        glUniformMatrix4fv(blob.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(f.view_projection));
+        set_fog(blob, f);
         glBindBuffer(GL_ARRAY_BUFFER, blob_buffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs.size() * sizeof(BlobInstance)), blobs.data(),
                      GL_STREAM_DRAW);
@@ -340,7 +377,7 @@ int WorldPass::draw(const WorldFrame& f) {
     bool any_transparent = false;
     for (const DrawGroup& g : f.groups) any_transparent = any_transparent || g.transparent;
     if (any_transparent) {
-        mesh_program_.use();
+        mesh_program.use();
         glEnable(GL_CULL_FACE);
         for (const DrawGroup& g : f.groups) {
             if (g.transparent) draw_group(g);
@@ -359,11 +396,12 @@ int WorldPass::draw(const WorldFrame& f) {
             quads.push_back({glm::vec4(b.position, b.size), b.colour, glm::radians(b.rotation)});
         }
         glDisable(GL_CULL_FACE);
-        billboard_program_.use();
-        glUniformMatrix4fv(billboard_program_.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(f.view_projection));
-        glUniform3fv(billboard_program_.uniform("u_camera_right"), 1, glm::value_ptr(f.camera_right));
-        glUniform3fv(billboard_program_.uniform("u_camera_up"), 1, glm::value_ptr(f.camera_up));
-        set_fog(billboard_program_, f);
+        const GlProgram& billboard = billboard_program(fog);
+        billboard.use();
+        glUniformMatrix4fv(billboard.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(f.view_projection));
+        glUniform3fv(billboard.uniform("u_camera_right"), 1, glm::value_ptr(f.camera_right));
+        glUniform3fv(billboard.uniform("u_camera_up"), 1, glm::value_ptr(f.camera_up));
+        set_fog(billboard, f);
         glBindBuffer(GL_ARRAY_BUFFER, billboard_buffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(BillboardInstance)), quads.data(),
                      GL_STREAM_DRAW);
@@ -381,7 +419,7 @@ int WorldPass::draw(const WorldFrame& f) {
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
             ++calls;
         };
-        const int additive_loc = billboard_program_.uniform("u_additive");
+        const int additive_loc = billboard.uniform("u_additive");
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUniform1i(additive_loc, 0);
         draw_range(0, additive_from);

@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -48,13 +49,22 @@ private:
     const GlMesh& mesh_for(const Mesh* mesh);
     const GlMesh& mesh_for(const StaticBatch::Part& part);
     void bind_picture(std::string_view picture, bool* has_picture);
+    // The shader variants, built on first use (fog mode 0 to 3).
+    const GlProgram& mesh_program(int fog_mode, bool shadow_map, bool lit);
+    const GlProgram& blob_program(int fog_mode);
+    const GlProgram& billboard_program(int fog_mode);
+    const GlProgram& fog_program(std::array<GlProgram, 4>& programs, const char* name, std::string_view vertex,
+                                 std::string_view fragment, int fog_mode);
     // Draws the map again when it no longer serves the frame; returns the draw calls.
     int update_shadow_map(const WorldFrame& frame);
     void set_fog(const GlProgram& program, const WorldFrame& frame) const;
     void ensure_shadow_target();
 
     TextureLibrary& textures_;
-    GlProgram mesh_program_, depth_program_, sky_program_, blob_program_, billboard_program_;
+    bool gles_ = false;
+    std::array<GlProgram, 16> mesh_programs_;  // by fog mode × 4 + shadow map × 2 + lit
+    std::array<GlProgram, 4> blob_programs_, billboard_programs_;
+    GlProgram depth_program_, sky_program_;
     std::unordered_map<const Mesh*, std::unique_ptr<GlMesh>> primitives_;
     std::unordered_map<uint64_t, BatchMesh> batches_;
     uint64_t frame_ = 0;

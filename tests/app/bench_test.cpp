@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -18,8 +19,10 @@ std::string bench(std::vector<std::string> args) {
     return out.str();
 }
 
-// "name key=value key=value ..." -> the values by key.
-std::map<std::string, double> fields(const std::string& line, const std::string& name) {
+// "name key=value key=value ..." -> the numeric values by key (and, when
+// `words` is given, the other values there).
+std::map<std::string, double> fields(const std::string& line, const std::string& name,
+                                     std::map<std::string, std::string>* words = nullptr) {
     std::map<std::string, double> out;
     std::istringstream in(line);
     std::string word;
@@ -28,7 +31,14 @@ std::map<std::string, double> fields(const std::string& line, const std::string&
     while (in >> word) {
         const auto eq = word.find('=');
         if (eq == std::string::npos) continue;
-        out[word.substr(0, eq)] = std::stod(word.substr(eq + 1));
+        const std::string value = word.substr(eq + 1);
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (!value.empty() && end == value.c_str() + value.size()) {
+            out[word.substr(0, eq)] = number;
+        } else if (words != nullptr) {
+            (*words)[word.substr(0, eq)] = value;
+        }
     }
     return out;
 }
@@ -55,7 +65,11 @@ TEST(Bench, LoadTimesTheMenuAndTheCity) {
 }
 
 TEST(Bench, RenderDrawsTheCityOffscreenInAFewDozenCalls) {
-    const auto f = fields(bench({"--bench", "render", "--frames", "5", "--width", "640", "--height", "360"}), "render");
+    std::map<std::string, std::string> words;
+    const auto f = fields(bench({"--bench", "render", "--frames", "5", "--width", "640", "--height", "360"}), "render",
+                          &words);
+    EXPECT_EQ(f.at("city"), 1);
+    EXPECT_TRUE(words["shadows"] == "map" || words["shadows"] == "blob") << "the city asks for the shadow map";
     EXPECT_EQ(f.at("frames"), 5);
     EXPECT_EQ(f.at("width"), 640);
     EXPECT_GT(f.at("fps"), 0.0);
@@ -63,6 +77,18 @@ TEST(Bench, RenderDrawsTheCityOffscreenInAFewDozenCalls) {
     EXPECT_GT(f.at("ui_draw_calls"), 0.0) << "the HUD was not drawn";
     EXPECT_EQ(f.at("draw_calls"), f.at("world_draw_calls") + f.at("ui_draw_calls"));
     EXPECT_LT(f.at("draw_calls"), 200) << "static batching should keep the city to a few dozen calls";
+    EXPECT_GT(f.at("cpu_ms_per_frame"), 0.0);
+}
+
+TEST(Bench, RenderDrawsTheShadowsAskedForAndTheSecondCityFromLevelTen) {
+    for (const char* mode : {"map", "none"}) {
+        std::map<std::string, std::string> words;
+        const auto f = fields(bench({"--bench", "render", "--frames", "2", "--width", "320", "--height", "180", "--level",
+                                     "10", "--shadows", mode}),
+                              "render", &words);
+        EXPECT_EQ(words["shadows"], mode);
+        EXPECT_EQ(f.at("city"), 3);
+    }
 }
 
 TEST(Bench, ArenaPrintsItsCheckValues) {

@@ -404,6 +404,49 @@ TEST_F(Offscreen, BlobShadowsFogAndParticlesDraw) {
     }
 }
 
+// Each fog mode is a shader variant of its own, with and without the shadow
+// map: the ground at a known distance takes the share of the fog colour that
+// the mode's formula gives.
+TEST_F(Offscreen, EveryFogModeFadesTheGroundByItsFormulaWithEveryKindOfShadow) {
+    open();
+    add_camera(*engine, {0, 2, -6}, {0, 0, 4});
+    RenderSettings& look = plain_look(*engine);
+    add_mesh(*engine, "plane", {0, 0, 0}, {0.3f, 0.4f, 0.2f, 1}, nullptr, {4, 1, 4});
+    SceneObject& city = engine->create_object("City");
+    city.add_component<StaticBatch>();
+    add_mesh(*engine, "box", {8, 0.5f, 12}, {0.6f, 0.6f, 0.6f, 1}, &city);
+    Camera& cam = *engine->find("Main Camera")->get_component<Camera>();
+    const glm::vec3 point(1.0f, 0.0f, 6.0f);
+    const glm::vec3 screen = cam.world_to_screen_point(point);
+    const float d = glm::length(point - cam.transform().position());
+    auto pixel = [&] { return frame().at(static_cast<int>(screen.x), static_cast<int>(screen.y)); };
+    struct Case {
+        const char* mode;
+        float start, end, density;
+        float amount;  // of the fog colour at distance d
+    };
+    const Case cases[] = {
+        {"linear", 2.0f, 20.0f, 0.0f, (d - 2.0f) / 18.0f},
+        {"exponential", 0.0f, 1.0f, 0.05f, 1.0f - std::exp(-0.05f * d)},
+        {"exponential_squared", 0.0f, 1.0f, 0.08f, 1.0f - std::exp(-(0.08f * d) * (0.08f * d))},
+    };
+    look.fog_colour = {1, 1, 1, 1};
+    for (const char* shadows : {"map", "blob", "none"}) {
+        look.shadows = shadows;
+        look.fog = false;
+        const glm::u8vec4 clear = pixel();
+        for (const Case& c : cases) {
+            look.fog = true;
+            look.fog_mode = c.mode;
+            look.fog_start = c.start;
+            look.fog_end = c.end;
+            look.fog_density = c.density;
+            const glm::vec3 want = glm::mix(glm::vec3(clear) / 255.0f, glm::vec3(1.0f), c.amount);
+            EXPECT_TRUE(near(pixel(), want, 3)) << c.mode << " fog, " << shadows << " shadows, amount " << c.amount;
+        }
+    }
+}
+
 TEST_F(Offscreen, ACityOf2000BoxesDrawsInAFewDozenCalls) {
     open(1280, 720);
     plain_look(*engine);

@@ -1,0 +1,50 @@
+#pragma once
+// Chooses, once per run, whether scenes that ask for the sun's shadow map get
+// it, or blob shadows instead, from what draws the frames: a hardware GPU
+// gets the map at once; a software rasteriser draws the first frames with
+// blob shadows, and the map only when those frames took at most half of a
+// 60 fps frame (the map's depth pass, redrawn as the camera travels, and its
+// sampling in every pixel need the other half). The choice is made from the
+// figures given, never from a clock of its own, so it can be tested.
+#include "engine/render/RenderSettings.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ish {
+
+class ShadowChoice {
+public:
+    // Frames measured before deciding on a software rasteriser, and the
+    // longest median drawing time (ms) that still lets the map in.
+    static constexpr int kSampleFrames = 60;
+    static constexpr double kMapBudgetMs = 1000.0 / 60.0 / 2.0;
+
+    // True for GL renderer strings of the software rasterisers.
+    [[nodiscard]] static bool software_renderer(std::string_view gl_renderer);
+
+    // `gl_renderer`: GL_RENDERER of the context the frames are drawn with.
+    explicit ShadowChoice(std::string gl_renderer);
+
+    // Tells the time (ms) that drawing one frame with blob shadows took, for
+    // a frame of a scene that asks for the map. Ignored once decided.
+    void add_frame(double draw_ms);
+
+    // The choice, once made (at once on a GPU, after kSampleFrames frames on
+    // a software rasteriser).
+    [[nodiscard]] std::optional<ShadowMode> decided() const { return decided_; }
+    // What a scene asking for the map is drawn with now: blob until decided.
+    [[nodiscard]] ShadowMode for_map_scene() const { return decided_.value_or(ShadowMode::Blob); }
+    // One line saying what was chosen and why (empty until decided).
+    [[nodiscard]] const std::string& reason() const { return reason_; }
+
+private:
+    std::string renderer_;
+    std::vector<double> samples_;
+    std::optional<ShadowMode> decided_;
+    std::string reason_;
+};
+
+}  // namespace ish
