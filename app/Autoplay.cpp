@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
 
 #include <fmt/format.h>
 
@@ -32,6 +33,41 @@ constexpr uint64_t kResultPause = 45;
 constexpr std::string_view kCountedTags[] = {"Enemy", "tank", "tank1", "tank2", "tank3"};
 // The player's forms, by object name.
 constexpr std::string_view kForms[] = {"robot", "leopard", "car", "truck", "bike", "helicopter", "plane"};
+
+// The names the bot may look for in any frame (screens, buttons, forms, the
+// HUD's texts): one pass over the objects finds them all at once. Other
+// names are looked up one by one.
+constexpr std::string_view kWatched[] = {
+    // adverts
+    "HouseRewardedVideo", "HouseRewardedClose", "HouseInterstitial", "HouseInterstitialClose",
+    // level screens and their buttons
+    "SuccessDialog", "FailedDialog", "TimesUpDialog", "GameOverDialog", "SuccessNextButton", "FailRestartButton",
+    "TimesUpRestartButton", "GameOverRestartButton", "PausePanel", "ResumeButton", "DirectionPanel",
+    "DirectionNextButton", "BriefingPanel", "StartButton", "LevelText", "ProgressText",
+    // playing
+    "robot", "leopard", "car", "truck", "bike", "helicopter", "plane", "playerjoystick", "FireButton", "GunButton",
+    "LandButton", "TakeOffButton",
+    // menus
+    "Loading", "ConsentOkButton", "PrivacyAcceptButton", "PrivacyNoticeCloseButton", "ExitDialog", "NoButton",
+    "ContinueButton", "PlayButton", "SelectButton", "Group1Button", "Level1Button", "BackButton"};
+constexpr std::size_t kWatchedCount = std::size(kWatched);
+
+// Bit n: some watched name is n characters long (a quick no for most names).
+constexpr uint64_t watched_lengths() {
+    uint64_t bits = 0;
+    for (std::string_view n : kWatched) bits |= n.size() < 64 ? uint64_t{1} << n.size() : 0;
+    return bits;
+}
+constexpr uint64_t kWatchedLengths = watched_lengths();
+
+// The place of `name` in kWatched, or kWatchedCount.
+std::size_t watched_index(std::string_view name) {
+    if (name.size() >= 64 || (kWatchedLengths >> name.size() & 1) == 0) return kWatchedCount;
+    for (std::size_t i = 0; i < kWatchedCount; ++i) {
+        if (kWatched[i] == name) return i;
+    }
+    return kWatchedCount;
+}
 
 // Driving (world units, degrees, game seconds). Enemy guns open fire within
 // 55 units, the player's homing guns reach much further: the bot keeps its
@@ -178,12 +214,63 @@ float way_round(Engine& engine, const SceneObject& form, float wanted, float dis
     return wanted;
 }
 
-SceneObject* active_named(Engine& engine, std::string_view name) {
+}  // namespace
+
+const Autoplay::Seen* Autoplay::glanced(Engine& engine, std::string_view name) const {
+    const std::size_t index = watched_index(name);
+    if (index == kWatchedCount) return nullptr;
+    if (glance_engine_ != &engine) {
+        named_.assign(kWatchedCount, {});
+        named_upto_ = 0;
+        glance_engine_ = &engine;
+        glance_frame_ = ~uint64_t{0};
+    }
+    if (glance_frame_ != engine.frame()) {
+        // Newcomers since the last look join the lists of their names.
+        engine.for_each_joined_since(named_upto_, [&](SceneObject& o) {
+            const std::size_t i = watched_index(o.name);
+            if (i != kWatchedCount) named_[i].emplace_back(&o);
+        });
+        named_upto_ = engine.objects_joined();
+        glance_.assign(kWatchedCount, Seen{});
+        glance_frame_ = engine.frame();
+    }
+    Seen& seen = glance_[index];
+    if (!seen.looked) {
+        // Nothing in the scene changes while the bot looks (its presses
+        // reach the game next frame): one look a frame answers for the name.
+        seen.looked = true;
+        const UI* ui = engine.get<UI>();
+        auto& list = named_[index];
+        std::erase_if(list, [](const Ref<SceneObject>& h) { return h.get() == nullptr; });
+        for (const Ref<SceneObject>& h : list) {
+            SceneObject* o = h.get();
+            if (o->name != name) continue;  // renamed since
+            if (seen.any == nullptr) seen.any = o;
+            if (o->destroy_pending() || !o->active_in_hierarchy()) continue;
+            if (seen.active == nullptr) seen.active = o;
+            if (seen.ui == nullptr && ui != nullptr && ui->canvas_of(*o) != nullptr) seen.ui = o;
+            if (seen.ui != nullptr) break;
+        }
+    }
+    return &seen;
+}
+
+SceneObject* Autoplay::active_named(Engine& engine, std::string_view name) const {
+    if (const Seen* seen = glanced(engine, name)) return seen->active;
     SceneObject* o = engine.find(name);
     return live(o) ? o : nullptr;
 }
 
-}  // namespace
+SceneObject* Autoplay::any_named(Engine& engine, std::string_view name) const {
+    if (const Seen* seen = glanced(engine, name)) return seen->any;
+    return engine.find_any(name);
+}
+
+SceneObject* Autoplay::ui_named(Engine& engine, std::string_view name) const {
+    if (const Seen* seen = glanced(engine, name)) return seen->ui;
+    return Fingers::find_ui(engine, name);
+}
 
 Autoplay& Autoplay::install(Engine& engine, std::ostream& out, std::optional<int> levels_to_win) {
     SceneObject& holder = engine.create_object("Ironshift Autoplay");
@@ -224,7 +311,7 @@ bool Autoplay::ready_to_tap(const Engine& engine) const {
 }
 
 bool Autoplay::tap(Engine& engine, const std::string& name) {
-    SceneObject* element = Fingers::find_ui(engine, name);
+    SceneObject* element = ui_named(engine, name);
     if (element == nullptr || !fingers_.tap(engine, *element)) return false;
     last_tap_frame_ = engine.frame();
     tapped_once_ = true;
@@ -244,7 +331,7 @@ void Autoplay::update() {
         progress_seen_.clear();
         hop_until_ = 0.0;
         flying_ = false;
-        phase_ = engine.find_any("SuccessDialog") != nullptr ? Phase::Briefing : Phase::Menus;
+        phase_ = any_named(engine, "SuccessDialog") != nullptr ? Phase::Briefing : Phase::Menus;
     }
     if (finished_) return;
     if (advert(engine)) return;
@@ -266,7 +353,7 @@ bool Autoplay::advert(Engine& engine) {
     } kAdverts[] = {{"HouseRewardedVideo", "HouseRewardedClose", "rewarded video"},
                     {"HouseInterstitial", "HouseInterstitialClose", "interstitial"}};
     for (const auto& a : kAdverts) {
-        if (Fingers::find_ui(engine, a.screen) == nullptr) continue;
+        if (ui_named(engine, a.screen) == nullptr) continue;
         if (advert_kind_.empty()) {
             advert_kind_ = a.kind;
             advert_since_ = engine.frame();
@@ -275,7 +362,7 @@ bool Autoplay::advert(Engine& engine) {
             ++adverts_met_;
         }
         // A moment to see the close button before pressing it.
-        if (Fingers::find_ui(engine, a.close) != nullptr && engine.frame() >= advert_since_ + kTapGap &&
+        if (ui_named(engine, a.close) != nullptr && engine.frame() >= advert_since_ + kTapGap &&
             (!tapped_once_ || engine.frame() >= last_tap_frame_ + kTapGap)) {
             tap(engine, a.close);
         }
@@ -376,7 +463,7 @@ void Autoplay::levels(Engine& engine, const std::string& scene) {
 }
 
 int Autoplay::level_number(Engine& engine) const {
-    if (SceneObject* o = engine.find_any("LevelText")) {
+    if (SceneObject* o = any_named(engine, "LevelText")) {
         if (const Text* text = o->get_component<Text>()) {
             const std::string shown = text->plain_text();
             const auto space = shown.rfind(' ');
@@ -471,7 +558,7 @@ void Autoplay::level(Engine& engine) {
     }
 
     // Playing: the HUD's counter, as the player reads it.
-    if (SceneObject* progress = engine.find_any("ProgressText")) {
+    if (SceneObject* progress = any_named(engine, "ProgressText")) {
         if (const Text* text = progress->get_component<Text>()) {
             const std::string shown = text->plain_text();
             if (shown != progress_seen_) {

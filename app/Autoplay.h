@@ -47,6 +47,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ish {
@@ -104,6 +105,21 @@ private:
     [[nodiscard]] bool ready_to_tap(const Engine& engine) const;
     void say(const std::string& line);
 
+    // engine.find, engine.find_any and Fingers::find_ui, for the names the
+    // bot looks for every frame: it keeps the objects of each such name as
+    // they join the scene (by the name they have at its next look), so a
+    // look goes over the few of that name instead of the whole scene.
+    struct Seen {
+        bool looked = false;            // this frame
+        SceneObject* any = nullptr;     // the first of the name
+        SceneObject* active = nullptr;  // the first active one, not being destroyed
+        SceneObject* ui = nullptr;      // the first such that is on a canvas
+    };
+    [[nodiscard]] const Seen* glanced(Engine& engine, std::string_view name) const;  // nullptr: not watched
+    [[nodiscard]] SceneObject* active_named(Engine& engine, std::string_view name) const;
+    [[nodiscard]] SceneObject* any_named(Engine& engine, std::string_view name) const;
+    [[nodiscard]] SceneObject* ui_named(Engine& engine, std::string_view name) const;
+
     [[nodiscard]] SceneObject* current_form(Engine& engine) const;
     [[nodiscard]] SceneObject* nearest_target(Engine& engine, glm::vec3 from) const;
     [[nodiscard]] int level_number(Engine& engine) const;
@@ -148,6 +164,14 @@ private:
     uint64_t advert_since_ = 0;     // engine frame the advert was first seen
     double advert_real_since_ = 0.0;
     int adverts_met_ = 0;
+
+    // The objects of each watched name (by its place in the list), every
+    // object up to number `named_upto_` looked at, and this frame's looks.
+    mutable std::vector<std::vector<Ref<SceneObject>>> named_;
+    mutable uint64_t named_upto_ = 0;
+    mutable std::vector<Seen> glance_;
+    mutable const Engine* glance_engine_ = nullptr;
+    mutable uint64_t glance_frame_ = ~uint64_t{0};
 
     std::vector<LevelResult> results_;
     bool finished_ = false;

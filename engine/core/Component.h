@@ -13,7 +13,9 @@
 //   on_disable()   when the component or its object stops being active.
 //   on_destroy()   at the end of the frame in which it was destroyed, or at scene unload.
 // An override that only some types need costs nothing for the others: the
-// engine calls frame hooks only on types that override them.
+// engine calls frame hooks only on types that override them. A type's public
+// overrides of the frame hooks are called directly, not through the virtual
+// table (one loop per type, see run_frame_hooks).
 #include "engine/core/Arg.h"
 #include "engine/core/Contact.h"
 #include "engine/core/Ref.h"
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ish {
@@ -85,6 +88,14 @@ private:
     friend class SceneObject;
     friend class Scheduler;
     friend class SceneBuilder;
+    template <typename T, int Kind>
+    friend void run_frame_hooks(std::vector<Component*>& items, std::size_t count);
+
+    // Started, enabled, not being destroyed, and its object active: its frame
+    // hooks run.
+    [[nodiscard]] bool runs_frame_hooks() const {
+        return started_ && enabled_ && !destroying_ && object_->active_in_hierarchy();
+    }
 
     struct RoutineSlot {
         uint32_t id;
@@ -94,9 +105,10 @@ private:
     void resume_routine(uint32_t id);
     void destroy_routine_frames();
 
-    // Positions in the engine's fixed/update/late hook lists (kNoSlot when absent).
+    // Positions in the engine's fixed/update/late hook lists and in its list
+    // of the type's live components (kNoSlot when absent).
     static constexpr uint32_t kNoSlot = 0xffffffffu;
-    uint32_t hook_slot_[3] = {kNoSlot, kNoSlot, kNoSlot};
+    uint32_t hook_slot_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -111,6 +123,51 @@ private:
     uint32_t running_routine_ = 0;
     bool stop_requested_ = false;
 };
+
+// Writes the one log line for the exception that ended frame hook `kind` of
+// `who` (the exception being handled).
+void report_frame_hook_error(const Component& who, int kind);
+
+namespace detail {
+inline void prefetch(const void* p) { __builtin_prefetch(p, 0, 3); }
+// How far ahead a pass asks for components (kAheadFar) and for their
+// objects' transforms (kAheadNear), so that a pass over many components does
+// not wait on memory for each.
+inline constexpr std::size_t kHookAheadFar = 8;
+inline constexpr std::size_t kHookAheadNear = 4;
+}  // namespace detail
+
+// T = Component: the hooks are called through the virtual table (for a list
+// whose components are not all of one dynamic type).
+template <typename T, int Kind>
+void run_frame_hooks(std::vector<Component*>& items, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        // A hook may add components of this type: the list is read again
+        // each time (the newcomers, past `count`, wait for the next frame).
+        Component* const* at = items.data();
+        if (i + detail::kHookAheadFar < count) detail::prefetch(at[i + detail::kHookAheadFar]);
+        if (i + detail::kHookAheadNear < count) {
+            if (const Component* ahead = at[i + detail::kHookAheadNear]) detail::prefetch(&ahead->object_->transform());
+        }
+        Component* const c = at[i];
+        if (c == nullptr || !c->runs_frame_hooks()) continue;  // nullptr: removed this frame
+        try {
+            T& t = static_cast<T&>(*c);
+            if constexpr (Kind == kFixedHook) {
+                if constexpr (!std::is_same_v<T, Component> && requires(T& x) { x.T::fixed_update(); }) t.T::fixed_update();
+                else t.fixed_update();
+            } else if constexpr (Kind == kUpdateHook) {
+                if constexpr (!std::is_same_v<T, Component> && requires(T& x) { x.T::update(); }) t.T::update();
+                else t.update();
+            } else {
+                if constexpr (!std::is_same_v<T, Component> && requires(T& x) { x.T::late_update(); }) t.T::late_update();
+                else t.late_update();
+            }
+        } catch (...) {
+            report_frame_hook_error(*c, Kind);
+        }
+    }
+}
 
 }  // namespace ish
 

@@ -24,7 +24,7 @@ std::vector<std::pair<std::type_index, SystemFactory>>& system_factories() {
     return *list;
 }
 
-enum HookKind { kFixed = 0, kUpdate = 1, kLate = 2 };
+constexpr const char* kHookNames[3] = {"fixed_update", "update", "late_update"};
 
 // Closes up the holes (empty entries) of `items`, keeping the order of the
 // rest; `placed(entry, index)` tells each entry its new place.
@@ -40,12 +40,6 @@ void close_up(std::vector<Entry>& items, Placed placed) {
     items.resize(out);
 }
 
-// How far ahead a hook pass asks for components (kAheadFar) and their
-// objects (kAheadNear).
-constexpr std::size_t kAheadFar = 8;
-constexpr std::size_t kAheadNear = 4;
-
-inline void prefetch(const void* p) { __builtin_prefetch(p, 0, 3); }
 
 }  // namespace
 
@@ -153,8 +147,17 @@ bool Engine::call(Component& target, const OpInfo& op, const Arg& arg) {
 
 void Engine::HookList::add(Component& c, int kind) {
     auto [it, inserted] = type_index.try_emplace(c.type_, static_cast<uint32_t>(types.size()));
-    if (inserted) types.push_back(TypeHooks{c.type_, {}, 0});
+    const bool hooks = kind != kTypedList;  // the typed list runs nothing
+    if (inserted) {
+        HookRunner run = hooks ? c.type_->run_hooks[kind] : nullptr;
+        if (run == nullptr && hooks) run = virtual_runner(kind);
+        types.push_back(TypeHooks{c.type_, run, {}, 0});
+    }
     TypeHooks& list = types[it->second];
+    // The type's runner calls the type's own hooks: should a component of
+    // another dynamic type ever join the list, the whole list is called
+    // through the virtual table.
+    if (hooks && std::type_index(typeid(c)) != c.type_->type) list.run = virtual_runner(kind);
     c.hook_slot_[kind] = static_cast<uint32_t>(list.items.size());
     list.items.push_back(&c);
 }
@@ -193,23 +196,27 @@ void Engine::compact_objects() {
 }
 
 void Engine::compact_hooks() {
-    fixed_list_.compact(kFixed);
-    update_list_.compact(kUpdate);
-    late_list_.compact(kLate);
+    fixed_list_.compact(kFixedHook);
+    update_list_.compact(kUpdateHook);
+    late_list_.compact(kLateHook);
+    typed_list_.compact(kTypedList);
 }
 
 void Engine::register_component(Component& c) {
     c.live_ = true;
+    ++components_joined_;
     const TypeInfo& t = *c.type_;
-    if (t.has_fixed_update) fixed_list_.add(c, kFixed);
-    if (t.has_update) update_list_.add(c, kUpdate);
-    if (t.has_late_update) late_list_.add(c, kLate);
+    if (t.has_fixed_update) fixed_list_.add(c, kFixedHook);
+    if (t.has_update) update_list_.add(c, kUpdateHook);
+    if (t.has_late_update) late_list_.add(c, kLateHook);
+    typed_list_.add(c, kTypedList);
 }
 
 void Engine::unregister_component(Component& c) {
-    fixed_list_.remove(c, kFixed);
-    update_list_.remove(c, kUpdate);
-    late_list_.remove(c, kLate);
+    fixed_list_.remove(c, kFixedHook);
+    update_list_.remove(c, kUpdateHook);
+    late_list_.remove(c, kLateHook);
+    typed_list_.remove(c, kTypedList);
     if (c.start_queued_) {
         start_queue_.erase(std::remove(start_queue_.begin(), start_queue_.end(), &c), start_queue_.end());
         c.start_queued_ = false;
@@ -286,6 +293,7 @@ void Engine::adopt_tree(std::unique_ptr<SceneObject> root) {
     std::vector<std::unique_ptr<SceneObject>> kids = std::move(r.owned_children_);
     r.owned_children_.clear();
     r.owner_index_ = objects_.size();
+    r.joined_ = ++objects_joined_;
     objects_.push_back(std::move(root));
     ++live_count_;
     adopt_object(r);
@@ -529,6 +537,14 @@ SceneObject* Engine::find(std::string_view name) const {
     return nullptr;
 }
 
+const std::vector<Component*>& Engine::components_of(std::type_index type) const {
+    static const std::vector<Component*> none;
+    const TypeInfo* info = Registry::instance().find(type);
+    if (info == nullptr) return none;
+    const auto it = typed_list_.type_index.find(info);
+    return it == typed_list_.type_index.end() ? none : typed_list_.types[it->second].items;
+}
+
 SceneObject* Engine::find_any(std::string_view name) const {
     for (const auto& o : objects_) {
         if (o && o->name == name) return o.get();
@@ -574,45 +590,24 @@ std::vector<SceneObject*> Engine::roots() const {
 
 // ---- The frame ---------------------------------------------------------------
 
-void Engine::run_hook(HookList& list, void (Component::*hook)(), const char* name) {
-    // One pass per hook kind, each calling its hook by name (a plain virtual
-    // call, the same target for a whole type's run) rather than through the
-    // member pointer. Components (and types) added during the pass wait for
-    // the next frame. A hook may add components, so the lists are read by
-    // index each time.
-    auto pass = [&](auto kind) {
-        constexpr int kKind = decltype(kind)::value;
-        const std::size_t types = list.types.size();
-        for (std::size_t t = 0; t < types; ++t) {
-            const std::size_t n = list.types[t].items.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                Component* const* items = list.types[t].items.data();
-                // Ask for what the hooks a few components on will read, so
-                // that a pass over many components does not wait on memory
-                // for each: the component itself, and its object once the
-                // component is here.
-                if (i + kAheadFar < n) prefetch(items[i + kAheadFar]);
-                if (i + kAheadNear < n) {
-                    if (const Component* ahead = items[i + kAheadNear]) prefetch(&ahead->object_->transform_);
-                }
-                Component* c = items[i];
-                if (c == nullptr || !c->started_ || !c->enabled_ || c->destroying_ ||
-                    !c->object_->active_in_hierarchy_) {
-                    continue;
-                }
-                try {
-                    if constexpr (kKind == kFixed) c->fixed_update();
-                    else if constexpr (kKind == kUpdate) c->update();
-                    else c->late_update();
-                } catch (...) {
-                    report_error(c, name, std::current_exception());
-                }
-            }
-        }
-    };
-    if (hook == &Component::update) pass(std::integral_constant<int, kUpdate>{});
-    else if (hook == &Component::late_update) pass(std::integral_constant<int, kLate>{});
-    else pass(std::integral_constant<int, kFixed>{});
+void Engine::run_hook(HookList& list) {
+    // Type by type, each type's components by its own runner. Components
+    // (and types) added during the pass wait for the next frame.
+    const std::size_t types = list.types.size();
+    for (std::size_t t = 0; t < types; ++t) {
+        TypeHooks& run = list.types[t];
+        if (!run.items.empty()) run.run(run.items, run.items.size());
+    }
+}
+
+HookRunner Engine::virtual_runner(int kind) {
+    return kind == kFixedHook    ? &run_frame_hooks<Component, kFixedHook>
+           : kind == kUpdateHook ? &run_frame_hooks<Component, kUpdateHook>
+                                 : &run_frame_hooks<Component, kLateHook>;
+}
+
+void report_frame_hook_error(const Component& who, int kind) {
+    Engine::current().report_error(&who, kHookNames[kind], std::current_exception());
 }
 
 void Engine::run_fixed_steps() {
@@ -620,7 +615,7 @@ void Engine::run_fixed_steps() {
     const double step = clock.fixed_step;
     int steps = 0;
     while (fixed_accumulator_ + 1e-9 >= step && steps < clock.max_fixed_steps) {
-        run_hook(fixed_list_, &Component::fixed_update, "fixed_update");
+        run_hook(fixed_list_);
         for (auto& s : systems_) s->fixed_step(*this, step);
         fixed_accumulator_ -= step;
         ++steps;
@@ -671,10 +666,10 @@ void Engine::step(double real_seconds) {
     for (auto& s : systems_) s->begin_frame(*this);
     run_fixed_steps();
     run_starts();
-    run_hook(update_list_, &Component::update, "update");
+    run_hook(update_list_);
     scheduler_->run_due();
     for (auto& s : systems_) s->before_late_update(*this);
-    run_hook(late_list_, &Component::late_update, "late_update");
+    run_hook(late_list_);
     run_destroys();
     scenes_->advance_async();
     scenes_->end_of_frame();

@@ -32,6 +32,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -208,6 +209,31 @@ public:
 
     // Counters for reports and benchmarks.
     [[nodiscard]] std::size_t live_object_count() const { return live_count_; }
+    // Components that have come to life in this engine so far (added to a
+    // live object, or with an object that joined the scene): a look-up over
+    // components may keep its answer while this stays the same.
+    [[nodiscard]] uint64_t components_joined() const { return components_joined_; }
+    // Objects that have joined the scene so far; each object keeps its
+    // number (SceneObject::joined()). With it, a look-up that keeps what it
+    // found needs to go over only the newcomers (for_each_joined_since).
+    [[nodiscard]] uint64_t objects_joined() const { return objects_joined_; }
+    // Visits the live objects numbered above `since`, oldest first.
+    template <typename F>
+    void for_each_joined_since(uint64_t since, F&& visit) const {
+        std::size_t i = objects_.size();
+        while (i > 0 && (objects_[i - 1] == nullptr || objects_[i - 1]->joined() > since)) --i;
+        for (; i < objects_.size(); ++i) {
+            if (objects_[i] != nullptr) visit(*objects_[i]);
+        }
+    }
+    // The live components whose registered type is exactly `T` (not those of
+    // types derived from it), in the order they came to life, without a
+    // search of the scene; an entry is nullptr for one removed this frame.
+    template <typename T>
+    [[nodiscard]] const std::vector<Component*>& components_of() const {
+        return components_of(std::type_index(typeid(T)));
+    }
+    [[nodiscard]] const std::vector<Component*>& components_of(std::type_index type) const;
 
 private:
     friend class SceneObject;
@@ -223,11 +249,16 @@ private:
     // this engine, the components of a type in the order they came to life.
     struct TypeHooks {
         const TypeInfo* type = nullptr;
+        // Calls the type's own hook on each of `items` (the type's runner,
+        // or one through the virtual table, see HookList::add).
+        HookRunner run = nullptr;
         std::vector<Component*> items;  // nullptr: removed, until the end-of-frame compaction
         std::size_t holes = 0;
     };
     struct HookList {
-        std::vector<TypeHooks> types;
+        // A deque: a hook that brings a new type to life adds a list while
+        // a pass runs over another, which stays where it is.
+        std::deque<TypeHooks> types;
         // Position in `types` of each type's list, read when a component
         // joins or leaves (never per frame).
         std::unordered_map<const TypeInfo*, uint32_t> type_index;
@@ -253,7 +284,9 @@ private:
     void compact_objects();
     void run_fixed_steps();
     void run_starts();
-    void run_hook(HookList& list, void (Component::*hook)(), const char* name);
+    static void run_hook(HookList& list);
+    // The runner that calls hook `kind` through the virtual table.
+    static HookRunner virtual_runner(int kind);
     void run_destroys();
     void destroy_now(SceneObject& object);
     void destroy_component_now(Component& c);
@@ -273,6 +306,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // live objects, creation order
     std::size_t live_count_ = 0;
+    uint64_t components_joined_ = 0;
+    uint64_t objects_joined_ = 0;
     std::size_t object_holes_ = 0;
     // Objects by tag, in the order they joined; an object knows its place in
     // its list, so leaving it costs no search.
@@ -286,6 +321,7 @@ private:
     };
     std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> by_tag_;
     HookList fixed_list_, update_list_, late_list_;
+    HookList typed_list_;  // every live component, by its registered type
     std::vector<Component*> start_queue_;
     std::vector<Ref<SceneObject>> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;

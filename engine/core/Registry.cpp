@@ -115,6 +115,7 @@ void Registry::reopen(TypeInfo& info, const ComponentKind& kind) {
     info.has_update = kind.has_update;
     info.has_late_update = kind.has_late_update;
     info.has_fixed_update = kind.has_fixed_update;
+    for (int k = 0; k < 3; ++k) info.run_hooks[k] = kind.run_hooks[k];
     if (kind.create != nullptr) info.create = kind.create;
     unlink(info);
 }

@@ -75,6 +75,7 @@ struct TypeInfo {
     bool has_update = false;
     bool has_late_update = false;
     bool has_fixed_update = false;
+    HookRunner run_hooks[3] = {nullptr, nullptr, nullptr};  // by HookKind
 
     [[nodiscard]] const FieldInfo* find_field(std::string_view n) const;
     [[nodiscard]] const OpInfo* find_op(std::string_view n) const;

@@ -89,6 +89,8 @@ public:
     [[nodiscard]] bool is_template() const { return template_; }
     // Attached to the running scene.
     [[nodiscard]] bool live() const { return live_; }
+    // Its number in the order objects joined the scene (Engine::objects_joined).
+    [[nodiscard]] uint64_t joined() const { return joined_; }
     // Destroy was requested; the object goes at the end of the frame.
     [[nodiscard]] bool destroy_pending() const { return destroy_pending_; }
     // Survives scene loads (set through Engine::keep_across_scenes).
@@ -127,6 +129,7 @@ private:
     // scene being built). Live objects are owned by the engine instead.
     std::vector<std::unique_ptr<SceneObject>> owned_children_;
     std::size_t owner_index_ = 0;  // position in the engine's owning list
+    uint64_t joined_ = 0;          // Engine::objects_joined() when it joined
     std::size_t tag_slot_ = 0;     // position in the engine's list of its tag
 };
 

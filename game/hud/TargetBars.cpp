@@ -30,17 +30,19 @@ ish::SceneObject* fill_of(ish::SceneObject& bar) {
     return nullptr;
 }
 
-// The target the player's guns have locked, if any.
-ish::SceneObject* locked_target(ish::Engine& engine) {
-    for (ish::WeaponLauncher* launcher : engine.find_objects_of_type<ish::WeaponLauncher>()) {
-        if (launcher->Seeker) {
-            if (ish::SceneObject* t = launcher->locked_target().get()) return t;
+}  // namespace
+
+ish::SceneObject* TargetBars::locked_target(ish::Engine& engine) {
+    // The engine's own list of the launchers: no search over the scene.
+    for (ish::Component* c : engine.components_of<ish::WeaponLauncher>()) {
+        const auto* launcher = static_cast<const ish::WeaponLauncher*>(c);
+        if (launcher == nullptr || !launcher->Seeker || !launcher->enabled() || !launcher->object().active_in_hierarchy()) {
+            continue;
         }
+        if (ish::SceneObject* t = launcher->locked_target().get()) return t;
     }
     return nullptr;
 }
-
-}  // namespace
 
 void TargetBars::start() {
     if (ish::SceneObject* t = Template.get()) t->set_active(false);

@@ -16,6 +16,10 @@
 
 #include <vector>
 
+namespace ish {
+class Engine;
+}  // namespace ish
+
 class TargetBars : public ish::Component {
 public:
     ish::Ref<ish::SceneObject> Template;
@@ -36,6 +40,10 @@ private:
         int hp = 0;
         double hit_at = -1e9;
     };
+    // The target the player's guns have locked, if any: the lock of the
+    // first live seeking launcher that has one, in the order they came to life.
+    ish::SceneObject* locked_target(ish::Engine& engine);
+
     std::vector<Tracked> tracked_;
     std::vector<ish::Ref<ish::SceneObject>> bars_;
     int shown_ = 0;

@@ -114,6 +114,61 @@ TEST(FramePaths, HooksRunTypeByTypeInCreationOrderAndNewcomersWaitForTheNextFram
     EXPECT_EQ(g_order, (std::vector<std::string>{"s1", "s2", "f1", "f2", "f1+", "late"}));
 }
 
+// A type whose first component comes to life in the middle of another
+// type's pass (the pass goes on over its own list).
+class Newcomer : public Component {
+public:
+    void update() override { g_order.push_back("newcomer"); }
+};
+class Breeder : public Component {
+public:
+    void update() override {
+        g_order.push_back("breeder");
+        if (!bred) object().add_component<Newcomer>();
+        bred = true;
+    }
+    bool bred = false;
+};
+ISH_REGISTER_TYPE(Newcomer) {}
+ISH_REGISTER_TYPE(Breeder) {}
+
+TEST(FramePaths, ATypeBornDuringAPassRunsFromTheNextFrameAndTypesAndNewcomersAreFoundWithoutASearch) {
+    log_set_quiet(true);
+    Engine engine;
+    g_order.clear();
+    for (int i = 0; i < 3; ++i) engine.create_object("b" + std::to_string(i)).add_component<Breeder>();
+    engine.step(kFrame);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"breeder", "breeder", "breeder"}));
+    g_order.clear();
+    engine.step(kFrame);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"breeder", "breeder", "breeder", "newcomer", "newcomer", "newcomer"}));
+
+    // Components by their exact type, in the order they came to life.
+    const auto live = [&](const std::vector<Component*>& list) {
+        std::vector<std::string> names;
+        for (const Component* c : list) {
+            if (c != nullptr) names.push_back(c->object().name);
+        }
+        return names;
+    };
+    EXPECT_EQ(live(engine.components_of<Newcomer>()), (std::vector<std::string>{"b0", "b1", "b2"}));
+    EXPECT_TRUE(engine.components_of<First>().empty());
+    engine.destroy(*engine.find("b1")->get_component<Newcomer>());
+    engine.step(kFrame);
+    EXPECT_EQ(live(engine.components_of<Newcomer>()), (std::vector<std::string>{"b0", "b2"}));
+
+    // Objects that joined after a mark, oldest first, holes passed over.
+    const uint64_t mark = engine.objects_joined();
+    engine.create_object("n1");
+    SceneObject& gone = engine.create_object("n2");
+    engine.create_object("n3");
+    engine.destroy(gone);
+    engine.step(kFrame);
+    std::vector<std::string> newcomers;
+    engine.for_each_joined_since(mark, [&](SceneObject& o) { newcomers.push_back(o.name); });
+    EXPECT_EQ(newcomers, (std::vector<std::string>{"n1", "n3"}));
+}
+
 TEST(FramePaths, TagLookupsKeepTheirOrderWhileManyTaggedObjectsGo) {
     log_set_quiet(true);
     Engine engine;

@@ -47,6 +47,18 @@ protected:
     std::size_t heard(std::string_view clip, ish::AudioEvent::Kind kind = ish::AudioEvent::Kind::OneShot) {
         return ish::Audio::current().recording()->count(kind, clip);
     }
+    // A target with hit points brought out 40 units in front of the robot,
+    // within the bars' reach (nullptr when the level has none).
+    ish::SceneObject* target_in_front() {
+        ish::SceneObject* target = nullptr;
+        for (ish::SceneObject* o : engine().find_all_with_tag("tank")) {
+            if (o->get_component<DamageManager>() != nullptr) target = o;
+        }
+        if (target == nullptr) return nullptr;
+        const ish::Transform& robot = current().transform();
+        target->transform().set_position(robot.position() + robot.forward() * 40.0f + glm::vec3(0, 4, 0));
+        return target;
+    }
     // Moves the current form straight on at `speed` world units a second for `seconds`.
     void drive(float speed, double seconds) {
         for (double t = 0.0; t < seconds; t += kFrame) {
@@ -241,13 +253,8 @@ TEST_F(FeedbackTest, AHurtTargetShowsItsHitPointsOverItForAWhile) {
     EXPECT_EQ(bars.shown(), 0);
     // A target brought out in front of the robot, within the bars' reach.
     const ish::Camera& camera = *ish::Camera::main();
-    ish::SceneObject* target = nullptr;
-    for (ish::SceneObject* o : engine().find_all_with_tag("tank")) {
-        if (o->get_component<DamageManager>() != nullptr) target = o;
-    }
+    ish::SceneObject* target = target_in_front();
     ASSERT_NE(target, nullptr);
-    const ish::Transform& robot = current().transform();
-    target->transform().set_position(robot.position() + robot.forward() * 40.0f + glm::vec3(0, 4, 0));
     frames(1);
     ASSERT_GT(camera.world_to_screen_point(ish::WeaponLockDisplay::aim_point(*target)).z, 0.0f);
     auto& hp = *target->get_component<DamageManager>();
@@ -270,6 +277,42 @@ TEST_F(FeedbackTest, AHurtTargetShowsItsHitPointsOverItForAWhile) {
     run(4.2);
     EXPECT_EQ(bars.shown(), 0) << "gone a while after the last hit";
     EXPECT_EQ(engine().find("TargetBar"), nullptr);
+}
+
+TEST_F(FeedbackTest, ATargetLockedByAnyLiveSeekerShowsItsBarWithoutAHit) {
+    load(0);
+    start_mission();
+    run(0.5);
+    auto& gun = *object("PlayerGun").get_component<ish::WeaponLauncher>();
+    gun.Seeker = false;
+    auto& bars = *object("HUD").get_component<TargetBars>();
+    ish::SceneObject* target = target_in_front();
+    ASSERT_NE(target, nullptr);
+    frames(2);
+    EXPECT_EQ(bars.shown(), 0);
+
+    // A seeker that comes to life later, aimed at the target, locks it.
+    ish::SceneObject& spotter = engine().create_object("Spotter");
+    spotter.transform().set_position(current().transform().position() + glm::vec3(0, 4, 0));
+    spotter.transform().look_at(target->transform().position());
+    auto& seeker = spotter.add_component<ish::WeaponLauncher>();
+    seeker.Seeker = true;
+    seeker.TargetTags = {"tank"};
+    seeker.refresh_lock();
+    ASSERT_EQ(seeker.locked_target().get(), target);
+    frames(1);
+    EXPECT_EQ(bars.shown(), 1) << "the new seeker's lock";
+    // Switched off, or on an inactive object, its lock shows nothing.
+    seeker.set_enabled(false);
+    frames(1);
+    EXPECT_EQ(bars.shown(), 0);
+    seeker.set_enabled(true);
+    spotter.set_active(false);
+    frames(1);
+    EXPECT_EQ(bars.shown(), 0);
+    spotter.set_active(true);
+    frames(1);
+    EXPECT_EQ(bars.shown(), 1);
 }
 
 TEST_F(FeedbackTest, AShotLeavesAScorchMarkOnWhatItStruckThatFadesAndGoes) {
