@@ -69,8 +69,10 @@ fuzz_one() {
   dict=""
   [ -f tests/fuzz/"$name".dict ] && dict="-dict=tests/fuzz/$name.dict"
   rc=0
+  # One input running 30 s is a hang and a finding (libFuzzer's own limit,
+  # 20 minutes, would hold the run instead of failing it).
   ISH_QUIET_LOG=1 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
-    "$build/tests/fuzz/fuzz_$name" "$corpus" $dict -max_total_time="$seconds" -print_final_stats=1 \
+    "$build/tests/fuzz/fuzz_$name" "$corpus" $dict -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name/" > "$work/$name.log" 2>&1 || rc=$?
   echo "$rc" > "$work/$name.rc"
 }
