@@ -26,11 +26,20 @@ ish::SceneObject* last_form() {
     return controller != nullptr ? controller->getcurrent_objplayer().get() : nullptr;
 }
 
+// Whether the form stands in a fail zone: any of its colliders overlaps a
+// MissionFail trigger. The form's own shapes are what entered the zone; its
+// origin may still lie above a shallow zone (a harbour's water) when it does.
 bool in_fail_zone(const ish::SceneObject& form) {
     auto* world = ish::Engine::current().get<ish::PhysicsWorld>();
     if (world == nullptr) return false;
+    ish::QueryFilter zones;
+    zones.include_triggers = true;
+    zones.accept = [](const ish::Collider& c) { return c.is_trigger && c.object().get_component<MissionFail>() != nullptr; };
+    for (const ish::Collider* own : form.get_components_in_children<ish::Collider>()) {
+        if (!own->is_trigger && !world->penetrations(*own, zones).empty()) return true;
+    }
     for (const ish::Ref<ish::Collider>& c : world->overlap_sphere(form.transform().position(), 1.0f, ish::kAllLayers, true)) {
-        if (c->is_trigger && c->object().get_component<MissionFail>() != nullptr) return true;
+        if (zones.accept(*c)) return true;
     }
     return false;
 }

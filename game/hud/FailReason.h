@@ -2,8 +2,8 @@
 // Says on the failure dialog why the mission failed: when its object (the
 // dialog) is shown, the text of `ReasonText` becomes
 //   `destroyed` while the player's form has no hit points left,
-//   `fell` while the form is inside a fail zone (a MissionFail trigger, the
-//   river), or `other` for any other failure (giving up a repair).
+//   `fell` while any collider of the form overlaps a fail zone (a
+//   MissionFail trigger: the river, the harbour's water), or `other` for any other failure (giving up a repair).
 // A dialog that fails for one reason only (time's up) just sets `other`.
 //
 // Scene file (defaults shown):
