@@ -12,7 +12,8 @@
 ISH_REGISTER_TYPE(TransformationModel) { t.field("variants", &TransformationModel::variants); }
 
 int TransformationModel::form_number(std::string_view form) {
-    if (form == "car" || form == "truck" || form == "leopard") return 1;
+    if (form == "leopard") return 1;
+    if (form == "car" || form == "truck") return 5;
     if (form == "bike") return 2;
     if (form == "helicopter") return 3;
     if (form == "plane") return 4;

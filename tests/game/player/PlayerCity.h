@@ -17,10 +17,10 @@ using ish::testing::kFrame;
 
 class PlayerCityTest : public ish::testing::CityTest {
 protected:
-    // Loads "The City 1" at `level` and runs through the briefing hold, so
-    // the game clock runs.
-    void load(int level) {
-        CityTest::load(level);
+    // Loads the gameplay scene ("The City 1" unless named) at `level` and
+    // runs through the briefing hold, so the game clock runs.
+    void load(int level, std::string_view scene = "The City 1") {
+        CityTest::load(level, scene);
         run(5.05);
         ASSERT_EQ(engine_->clock.time_scale, 1.0) << "the briefing hold is over";
     }

@@ -341,21 +341,24 @@ TEST_F(TransformationTest, TheModelFoldsIntoTheFormAskedForAndTheCloseViewStaysO
         const char* variant;
         int number;
         const char* state;
+        const char* scene = "The City 1";
+        int level = 5;
     };
     const std::vector<Row> rows = {{"leopard", "Ground", 1, "transform_ground"},
                                    {"bike", "Bike", 2, "transform_bike"},
                                    {"helicopter", "Helicopter", 3, "transform_helicopter"},
-                                   {"plane", "Plane", 4, "transform_plane"}};
+                                   {"plane", "Plane", 4, "transform_plane"},
+                                   {"car", "Car", 5, "transform_car", "The City 3", 10}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.form);
-        load(5);
+        load(row.level, row.scene);
         object("robot").transform().set_euler_angles({0, 124, 0});
         ish::SceneObject& model = object("Animrobot");
         const glm::quat scene_rotation = model.transform().rotation();
         request(row.form);
         run(1.0);
         ASSERT_TRUE(model.active_in_hierarchy());
-        for (const char* v : {"Ground", "Bike", "Helicopter", "Plane"}) {
+        for (const char* v : {"Ground", "Bike", "Helicopter", "Plane", "Car"}) {
             EXPECT_EQ(model.transform().find(v)->object().active_self(), std::string(v) == row.variant) << v;
         }
         // The robot folds and the form unfolds facing the robot's heading;
