@@ -12,6 +12,14 @@ ShapePart BoxCollider::shape_part() const {
     return p;
 }
 
+bool BoxCollider::part_is(const ShapePart& p) const {
+    // The rest of a box's part is always the default.
+    const ShapePart defaults;
+    return p.kind == ShapeKind::Box && p.center == center && p.half_extents == glm::abs(size) * 0.5f &&
+           p.rotation == defaults.rotation && p.radius == defaults.radius && p.height == defaults.height &&
+           p.axis == defaults.axis;
+}
+
 ISH_REGISTER_TYPE(BoxCollider) {
     t.base<Collider>();
     t.field("size", &BoxCollider::size);

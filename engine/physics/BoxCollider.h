@@ -10,6 +10,7 @@ public:
     glm::vec3 size{1.0f};
 
     [[nodiscard]] ShapePart shape_part() const override;
+    [[nodiscard]] bool part_is(const ShapePart& p) const override;
 };
 
 }  // namespace ish

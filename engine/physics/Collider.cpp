@@ -20,6 +20,12 @@ RigidBody* Collider::attached_rigidbody() const {
     return body_ != nullptr ? body_->rigid : nullptr;
 }
 
+bool Collider::part_is(const ShapePart& p) const {
+    const ShapePart q = shape_part();
+    return q.kind == p.kind && q.center == p.center && q.rotation == p.rotation && q.half_extents == p.half_extents &&
+           q.radius == p.radius && q.height == p.height && q.axis == p.axis;
+}
+
 glm::vec3 Collider::world_center() const { return transform().transform_point(center); }
 
 void Collider::on_enable() {

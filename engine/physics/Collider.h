@@ -41,6 +41,9 @@ public:
     [[nodiscard]] RigidBody* attached_rigidbody() const;
     // The collider's primitive in its object's space, before scale.
     [[nodiscard]] virtual ShapePart shape_part() const = 0;
+    // Whether shape_part() would give `p` (for a part this collider gave
+    // before: a type compares only what its fields set).
+    [[nodiscard]] virtual bool part_is(const ShapePart& p) const;
     // The volume's centre in world space.
     [[nodiscard]] glm::vec3 world_center() const;
 

@@ -94,11 +94,6 @@ MadeShape make_shape(const ShapePart& part, const glm::vec3& scale_in) {
     return out;
 }
 
-bool same_part(const ShapePart& a, const ShapePart& b) {
-    return a.kind == b.kind && a.center == b.center && a.rotation == b.rotation && a.half_extents == b.half_extents &&
-           a.radius == b.radius && a.height == b.height && a.axis == b.axis;
-}
-
 bool same_transform(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
@@ -398,14 +393,22 @@ void WorldState::process_queue() {
 }
 
 void WorldState::collider_pass() {
+    // Every query goes over every collider: ask a few ahead for the collider
+    // and then its object's transform, so the pass does not wait on memory
+    // for each.
+    constexpr std::size_t kAheadFar = 8;
+    constexpr std::size_t kAheadNear = 4;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
+        const std::size_t n = colliders.size();
+        if (i + kAheadFar < n) __builtin_prefetch(colliders[i + kAheadFar]);
+        if (i + kAheadNear < n) __builtin_prefetch(&colliders[i + kAheadNear]->transform());
         Collider& c = *colliders[i];
         if (c.queued_) continue;
         const bool moved = c.transform().change_count() != c.seen_changes_;
         const bool relayered = c.object().layer != c.built_layer_;
         const bool retriggered = c.is_trigger != c.built_trigger_;
         if (moved || relayered || retriggered || c.body_ == nullptr) place(c);
-        if (c.body_ != nullptr && !c.body_->dirty && !same_part(c.shape_part(), c.built_part_)) c.body_->dirty = true;
+        if (c.body_ != nullptr && !c.body_->dirty && !c.part_is(c.built_part_)) c.body_->dirty = true;
     }
 }
 
