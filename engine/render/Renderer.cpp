@@ -111,6 +111,12 @@ void Renderer::draw_frame() {
         if (mode != ShadowMode::Map) RenderSettings::override_shadows(mode);
     }
     const auto start = std::chrono::steady_clock::now();
+    if (measuring && measured_last_frame_) {
+        shadow_choice_->add_frame(std::chrono::duration<double, std::milli>(start - last_frame_start_).count());
+        if (shadow_choice_->decided()) logf("Renderer: shadows: {}", shadow_choice_->reason());
+    }
+    measured_last_frame_ = measuring;
+    last_frame_start_ = start;
     collector_.collect(world_, size);
     RenderSettings::override_shadows(run_wide);
     stats_.world = world_.stats;
@@ -120,14 +126,6 @@ void Renderer::draw_frame() {
     if (const UI* ui = engine_.get<UI>()) stats_.ui_draw_calls = ui_pass_->draw(ui->draw_list(), size);
     stats_.draw_calls = stats_.world_draw_calls + stats_.ui_draw_calls;
     ++stats_.frames_drawn;
-    if (measuring) {
-        // The frame's pixels are done when glFinish returns (a software
-        // rasteriser draws on its own threads until then).
-        glFinish();
-        shadow_choice_->add_frame(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (shadow_choice_->decided()) logf("Renderer: shadows: {}", shadow_choice_->reason());
-    }
 }
 
 std::optional<ShadowMode> Renderer::shadow_choice() const {

@@ -29,6 +29,7 @@
 #include "engine/render/WorldCollector.h"
 #include "engine/render/WorldFrame.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -108,9 +109,9 @@ public:
     std::string shadow_override;
     // With no override in force, scenes that ask for the shadow map get it
     // only where it keeps the frame rate (ShadowChoice: at once on a GPU;
-    // on a software rasteriser after measuring the first frames, drawn with
-    // blob shadows meanwhile). The choice is logged once. Off: every scene
-    // gets the shadows it asks for.
+    // on a software rasteriser after timing the first frames from one to the
+    // next, drawn with blob shadows meanwhile). The choice is logged once.
+    // Off: every scene gets the shadows it asks for.
     bool auto_shadows = false;
     // The choice made for scenes that ask for the map; nullopt until made.
     [[nodiscard]] std::optional<ShadowMode> shadow_choice() const;
@@ -131,6 +132,9 @@ private:
     std::unique_ptr<WorldPass> world_pass_;
     std::unique_ptr<UiPass> ui_pass_;
     std::optional<ShadowChoice> shadow_choice_;
+    // When the last frame drawn began, and whether it was measured for the choice.
+    std::chrono::steady_clock::time_point last_frame_start_;
+    bool measured_last_frame_ = false;
     WorldCollector collector_;
     WorldFrame world_;
     FrameStats stats_;

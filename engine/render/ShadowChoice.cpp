@@ -25,9 +25,13 @@ ShadowChoice::ShadowChoice(std::string gl_renderer) : renderer_(std::move(gl_ren
     }
 }
 
-void ShadowChoice::add_frame(double draw_ms) {
-    if (decided_ || !(draw_ms >= 0.0)) return;
-    samples_.push_back(draw_ms);
+void ShadowChoice::add_frame(double frame_ms) {
+    if (decided_ || !(frame_ms >= 0.0)) return;
+    if (warm_up_left_ > 0) {
+        --warm_up_left_;
+        return;
+    }
+    samples_.push_back(frame_ms);
     if (static_cast<int>(samples_.size()) < kSampleFrames) return;
     // The median: a frame that waited for the system (a page fault, another
     // program) does not decide.
@@ -36,7 +40,7 @@ void ShadowChoice::add_frame(double draw_ms) {
     const double median = sorted[sorted.size() / 2];
     const bool map = median <= kMapBudgetMs;
     decided_ = map ? ShadowMode::Map : ShadowMode::Blob;
-    reason_ = fmt::format("{} (software renderer \"{}\": a frame with blob shadows takes {:.1f} ms, {} {:.1f} ms)",
+    reason_ = fmt::format("{} (software renderer \"{}\": frames with blob shadows every {:.1f} ms, {} {:.1f} ms)",
                           map ? "shadow map" : "blob shadows", renderer_, median, map ? "within" : "over",
                           kMapBudgetMs);
     samples_.clear();

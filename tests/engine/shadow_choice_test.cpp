@@ -40,7 +40,7 @@ TEST(ShadowChoice, AGpuGetsTheMapAtOnceWithoutMeasuring) {
     EXPECT_EQ(*choice.decided(), ShadowMode::Map);
 }
 
-TEST(ShadowChoice, ASoftwareRasteriserDecidesByTheMedianFrameAfterItsSample) {
+TEST(ShadowChoice, ASoftwareRasteriserDecidesByTheMedianFrameAfterItsWarmUpAndSample) {
     struct Case {
         const char* what;
         double usual_ms;   // most frames
@@ -50,12 +50,19 @@ TEST(ShadowChoice, ASoftwareRasteriserDecidesByTheMedianFrameAfterItsSample) {
     const Case cases[] = {
         {"fast, steady", 4.0, 4.0, ShadowMode::Map},
         {"fast with spikes", 6.0, 80.0, ShadowMode::Map},
-        {"just within half a 60 fps frame", ShadowChoice::kMapBudgetMs, ShadowChoice::kMapBudgetMs, ShadowMode::Map},
+        {"just within the budget", ShadowChoice::kMapBudgetMs, ShadowChoice::kMapBudgetMs, ShadowMode::Map},
         {"just over it", ShadowChoice::kMapBudgetMs + 0.01, ShadowChoice::kMapBudgetMs + 0.01, ShadowMode::Blob},
+        {"held to a 60 Hz display", 1000.0 / 60.0, 1000.0 / 60.0, ShadowMode::Blob},
         {"slow with fast moments", 24.0, 2.0, ShadowMode::Blob},
     };
     for (const Case& c : cases) {
         ShadowChoice choice("llvmpipe (LLVM 15.0.6, 256 bits)");
+        // The scene's first frames (meshes uploaded, shaders built) are slow
+        // or fast for reasons of their own and are not counted.
+        for (int i = 0; i < ShadowChoice::kWarmUpFrames; ++i) {
+            choice.add_frame(c.want == ShadowMode::Map ? 400.0 : 1.0);
+            ASSERT_FALSE(choice.decided()) << c.what;
+        }
         for (int i = 0; i + 1 < ShadowChoice::kSampleFrames; ++i) {
             choice.add_frame(i % 5 == 4 ? c.spike_ms : c.usual_ms);
             ASSERT_FALSE(choice.decided()) << c.what << ": decided after " << i + 1 << " frames";
@@ -80,7 +87,7 @@ TEST(ShadowChoice, ImpossibleFrameTimesAreNotCounted) {
         choice.add_frame(std::numeric_limits<double>::quiet_NaN());
     }
     EXPECT_FALSE(choice.decided());
-    for (int i = 0; i < ShadowChoice::kSampleFrames; ++i) choice.add_frame(3.0);
+    for (int i = 0; i < ShadowChoice::kWarmUpFrames + ShadowChoice::kSampleFrames; ++i) choice.add_frame(3.0);
     ASSERT_TRUE(choice.decided());
     EXPECT_EQ(*choice.decided(), ShadowMode::Map);
 }
