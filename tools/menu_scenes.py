@@ -259,7 +259,7 @@ def main_menu():
     # The card keeps to the left of the menu panel on every screen, so the
     # more-games button beside it stays clear.
     exit_dialog = obj("ExitDialog", [fill(), image("#000000a0")], [
-        panel("ExitCard", rect((0, 0.5), size=(480, 360), pos=(36, 0), pivot=(0, 0.5)), colour="#161d30f5", children=[
+        panel("ExitCard", rect((0, 0.5), size=(480, 360), pos=(36, 0), pivot=(0, 0.5)), colour="#161d30ff", children=[
             label("ExitQuestion", "<b>Leave the city already?</b>", rect((0.5, 0), size=(440, 60), pos=(0, 36),
                                                                           pivot=(0.5, 0)), 32),
             label("ExitHint", "Your opened missions and robot stay saved.", rect((0.5, 0), size=(440, 60), pos=(0, 96),
@@ -282,7 +282,7 @@ def main_menu():
                            [click(m, "privacypolicy.OnExitButtonClicked")], colour=RED, size=22, active=False,
                            extra_components=[click_sound()])
     privacy_scroll = obj("PrivacyScroll", [fill(), image("#000000b0"), NO_ADVERTS], [
-        panel("PrivacyCard", rect((0.5, 0.5), size=(940, 640)), colour="#0c1220f8", children=[
+        panel("PrivacyCard", rect((0.5, 0.5), size=(940, 640)), colour="#0c1220ff", children=[
             label("PrivacyHeading", "<b>Privacy policy</b>", rect((0, 0), (1, 0), size=(-260, 56), pos=(-100, 20),
                                                                   pivot=(0.5, 0)), 32, align="left"),
             label("ConsentStatus", "", rect((0, 0), (1, 0), size=(-60, 30), pos=(0, 80), pivot=(0.5, 0)), 20, GOLD,
@@ -298,7 +298,7 @@ def main_menu():
     notice = obj("PrivacyNotice", [fill(), image("#000000b8"),
                                    {"type": "inapppanel", "Menu": "MenuPanel", "Privacy": "PrivacyNotice",
                                     "Exitbutton": "PrivacyNoticeCloseButton"}, NO_ADVERTS], [
-        panel("NoticeCard", rect((0.5, 0.5), size=(760, 420)), colour="#161d30f8", children=[
+        panel("NoticeCard", rect((0.5, 0.5), size=(760, 420)), colour="#161d30ff", children=[
             label("NoticeTitle", "<b>Before you play</b>", rect((0.5, 0), size=(680, 56), pos=(0, 34), pivot=(0.5, 0)), 36),
             label("NoticeText",
                   "We keep your progress and settings on this device and show adverts to keep the game free. "
