@@ -96,6 +96,9 @@ private:
         if (!j.is_number()) fail(at, "expected a number, got " + describe(j));
         const double v = j.get<double>();
         if (!std::isfinite(v)) fail(at, "expected a finite number");
+        // Far beyond any pose, time or weight, and small enough that blending
+        // and interpolating keys stays finite in float (1e39 is not a float).
+        if (std::fabs(v) > 1e6) fail(at, "expected a number from -1000000 to 1000000, got " + describe(j));
         return static_cast<float>(v);
     }
 

@@ -258,6 +258,8 @@ TEST(HostileFiles, EachReaderNamesThePlaceOfWhatItRefuses) {
         {"sound definition", long_layers, "million samples"},
         {"sound definition", R"({"type": "tone", "frequency": 1e999, "duration": 1})", "hostile.json: parse error"},
         {"animation", R"({"states": [{"name": "a"}], "clips": {"c": {"length": 1e999}}})", "hostile.json: parse error"},
+        {"animation", R"({"states": [{"name": "a", "clip": "c"}], "clips": {"c": {"length": 1, "tracks": {"B": {"position": [[0, [0, 0, 1e39]]]}}}}})",
+         "hostile.json: /clips/c/tracks/B/position/0/1/2: expected a number from -1000000 to 1000000"},
         {"WAV", empty_wav, "hostile.wav: the WAV file holds no samples"},
         {"WAV", wav_file("abcd").replace(40, 4, "\xff\xff\xff\xff"), "hostile.wav: not a readable WAV file (its \"data\" chunk claims 4294967295 bytes"},
         {"WAV", wav_file("abcd").substr(8).replace(32, 4, "\xff\xff\xff\xff"), "its \"data\" chunk claims 4294967295 bytes"},
