@@ -6,13 +6,16 @@
 # size reached. Any finding fails the run, with the end of the target's log
 # and the input that found it kept under the artifacts folder.
 #
-#   tools/fuzz.sh [--build DIR] [--seconds S | --total S] [--jobs J] [--keep DIR] [TARGET...]
+#   tools/fuzz.sh [--build DIR] [--seconds S | --total S] [--jobs J] [--seed N] [--keep DIR] [TARGET...]
 #     --build    the fuzz build tree (default build-fuzz)
 #     --seconds  how long each target runs (default 40)
 #     --total    instead: the whole run's wall time; each target gets an
 #                equal share of it (S / rounds of J targets, at least 10 s),
 #                so the run takes about S however many targets and cores
 #     --jobs     targets run at once (default 2)
+#     --seed     libFuzzer's random seed (default: a new one each run); a
+#                fixed seed makes a short run repeat the same inputs, so a
+#                check run fails on a fault in the code, not on chance
 #     --keep     keep each target's grown corpus in DIR/TARGET (default: a
 #                temporary folder, removed)
 #     TARGET     names such as "scene" or "wav" (default: every target built)
@@ -23,12 +26,14 @@ seconds=40
 total=""
 jobs=2
 keep=""
+seed=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --total) total=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --) shift; break ;;
     -*) echo "tools/fuzz.sh: unknown option $1" >&2; exit 2 ;;
@@ -42,7 +47,7 @@ if [ -z "$targets" ]; then
   done
 fi
 [ -n "$targets" ] || { echo "tools/fuzz.sh: no fuzz targets in $build/tests/fuzz" >&2; exit 2; }
-for n in "$seconds" "$jobs" ${total:+"$total"}; do
+for n in "$seconds" "$jobs" ${total:+"$total"} ${seed:+"$seed"}; do
   case "$n" in ''|*[!0-9]*|0) echo "tools/fuzz.sh: $n: expected a whole number above 0" >&2; exit 2 ;; esac
 done
 count=$(echo $targets | wc -w)
@@ -72,7 +77,7 @@ fuzz_one() {
   # One input running 30 s is a hang and a finding (libFuzzer's own limit,
   # 20 minutes, would hold the run instead of failing it).
   ISH_QUIET_LOG=1 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
-    "$build/tests/fuzz/fuzz_$name" "$corpus" $dict -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    "$build/tests/fuzz/fuzz_$name" "$corpus" $dict -max_total_time="$seconds" -timeout=30 ${seed:+-seed=$seed} -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name/" > "$work/$name.log" 2>&1 || rc=$?
   echo "$rc" > "$work/$name.rc"
 }
