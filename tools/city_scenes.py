@@ -32,6 +32,7 @@ import random
 import sys
 
 import asset_json
+import scenekit
 
 ROOT = asset_json.ROOT
 PREFABS = os.path.join(ROOT, "assets", "prefabs")
@@ -591,37 +592,14 @@ def traffic():
 
 
 def main(argv):
-    check = "--check" in argv
-    outputs = {
-        "CityDay": city(DAY, parse_lots(LOTS_1), 1, False),
-        "CityNight": city(NIGHT, parse_lots(LOTS_3), 3, True),
-        "CityDayHorizon": horizon(DAY, 11, False),
-        "CityNightHorizon": horizon(NIGHT, 13, True),
-        "CityTraffic": traffic(),
+    builders = {
+        "CityDay": lambda: city(DAY, parse_lots(LOTS_1), 1, False),
+        "CityNight": lambda: city(NIGHT, parse_lots(LOTS_3), 3, True),
+        "CityDayHorizon": lambda: horizon(DAY, 11, False),
+        "CityNightHorizon": lambda: horizon(NIGHT, 13, True),
+        "CityTraffic": traffic,
     }
-    stale = []
-    for name, data in outputs.items():
-        text = asset_json.dumps(data)
-        path = os.path.join(PREFABS, name + ".json")
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    current = f.read()
-            except OSError:
-                stale.append("%s (missing)" % os.path.relpath(path, ROOT))
-                continue
-            if current != text:
-                stale.append("%s:%d" % (os.path.relpath(path, ROOT), asset_json.first_difference(current, text)))
-            continue
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-    if stale:
-        print("prefabs differ from tools/city_scenes.py (edit the generator and run it, not the prefab):",
-              file=sys.stderr)
-        for s in stale:
-            print("  " + s, file=sys.stderr)
-        return 1
-    return 0
+    return scenekit.write_files(builders, PREFABS, argv, "tools/city_scenes.py")
 
 
 if __name__ == "__main__":
