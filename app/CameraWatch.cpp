@@ -53,6 +53,8 @@ void CameraWatch::end_frame(Engine& engine) {
     }
     if (shown == nullptr) return;
     ++frames_;
+    // The checks below only look: the world synced for the first holds for the rest.
+    PhysicsWorld::SyncHold hold(*physics);
 
     QueryFilter statics;
     statics.static_only = true;

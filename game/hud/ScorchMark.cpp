@@ -79,6 +79,8 @@ std::optional<ScorchMark::Surface> solid_along(ish::PhysicsWorld& world, glm::ve
 std::optional<ScorchMark::Surface> ScorchMark::find_surface(glm::vec3 from, glm::vec3 direction) {
     ish::PhysicsWorld* world = ish::Engine::current().get<ish::PhysicsWorld>();
     if (world == nullptr) return std::nullopt;
+    // The rays only look: one sync of the world serves them all.
+    ish::PhysicsWorld::SyncHold hold(*world);
     const float length = glm::length(direction);
     if (length > 1e-4f) {
         const glm::vec3 d = direction / length;
@@ -91,8 +93,12 @@ void ScorchMark::start() {
     const std::optional<Surface> surface = find_surface(transform().position(), transform().forward());
     if (!surface) return;
     ish::Engine& engine = ish::Engine::current();
-    std::vector<ScorchDecal*> laid = engine.find_objects_of_type<ScorchDecal>();
-    std::erase_if(laid, [](const ScorchDecal* d) { return d->object().destroy_pending(); });
+    // The marks lying in the scene, oldest laid first.
+    std::vector<ScorchDecal*> laid;
+    for (ish::Component* c : engine.components_of<ScorchDecal>()) {
+        if (c == nullptr || !c->enabled() || !c->object().active_in_hierarchy() || c->object().destroy_pending()) continue;
+        laid.push_back(static_cast<ScorchDecal*>(c));
+    }
     if (static_cast<int>(laid.size()) >= kMaxMarks) {
         std::sort(laid.begin(), laid.end(), [](const ScorchDecal* a, const ScorchDecal* b) { return a->age() > b->age(); });
         for (std::size_t i = 0; i + kMaxMarks <= laid.size(); ++i) engine.destroy(laid[i]->object());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ish {
 
@@ -138,6 +139,10 @@ void FollowCamera::follow(float height_blend, float rotation_blend, float return
     // The camera's right in the horizontal plane (it looks along `behind`).
     const glm::vec3 right(behind.z, 0.0f, -behind.x);
     if (!mounted) {
+        // The casts below only look, and the camera moves after them: one
+        // sync of the physics world serves them all.
+        std::optional<PhysicsWorld::SyncHold> hold;
+        if (PhysicsWorld* world = Engine::current().get<PhysicsWorld>()) hold.emplace(*world);
         place = keep_clear(*t, place, return_blend);
         shift_ = keep_side_room(*t, place, right, side_blend);
     } else {
