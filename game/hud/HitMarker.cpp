@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "game/enemies/DamageManager.h"
+#include "game/hud/TargetWatch.h"
 #include "kits/weapons/WeaponLockDisplay.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ ISH_REGISTER_TYPE(HitMarker) {
 }
 
 namespace {
-constexpr std::string_view kTargetTags[] = {"Enemy", "tank", "tank1", "tank2", "tank3"};
 constexpr float kPop = 1.5f;  // the marker's size at first, shrinking to 1 as it shows
 }  // namespace
 
@@ -34,25 +34,20 @@ void HitMarker::late_update() {
     const double now = engine.clock.real_time;
 
     // Hit points of every target in the scene, against what they were.
-    std::vector<Seen> next;
-    for (std::string_view tag : kTargetTags) {
-        for (ish::SceneObject* o : engine.find_all_with_tag(tag)) {
-            const auto* hp = o->get_component<DamageManager>();
-            if (hp == nullptr) continue;
-            const ish::Ref<ish::SceneObject> ref(o);
-            const auto before = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.target == ref; });
-            if (before != seen_.end() && hp->HP < before->hp) {
-                last_hit_ = ref;
-                last_point_ = ish::WeaponLockDisplay::aim_point(*o);
-                shown_at_ = now;
-                ++hits_;
-                auto* source = object().get_component<ish::AudioSource>();
-                if (tick != nullptr && source != nullptr && source->is_active_and_enabled()) source->play_one_shot(tick);
-            }
-            next.push_back({ref, hp->HP});
+    next_.clear();
+    hud::visit_targets(engine, seen_, [&](ish::SceneObject& o, DamageManager& hp, const Seen* before) {
+        const ish::Ref<ish::SceneObject> ref(&o);
+        if (before != nullptr && hp.HP < before->hp) {
+            last_hit_ = ref;
+            last_point_ = ish::WeaponLockDisplay::aim_point(o);
+            shown_at_ = now;
+            ++hits_;
+            auto* source = object().get_component<ish::AudioSource>();
+            if (tick != nullptr && source != nullptr && source->is_active_and_enabled()) source->play_one_shot(tick);
         }
-    }
-    seen_ = std::move(next);
+        next_.push_back({ref, ish::Ref<DamageManager>(&hp), hp.HP});
+    });
+    seen_.swap(next_);
 
     ish::SceneObject* marker = Marker.get();
     if (marker == nullptr) return;

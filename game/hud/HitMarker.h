@@ -16,6 +16,8 @@
 
 #include <vector>
 
+class DamageManager;
+
 class HitMarker : public ish::Component {
 public:
     ish::Ref<ish::SceneObject> Marker;
@@ -31,9 +33,11 @@ public:
 private:
     struct Seen {
         ish::Ref<ish::SceneObject> target;
+        ish::Ref<DamageManager> hit_points;
         int hp = 0;
     };
     std::vector<Seen> seen_;
+    std::vector<Seen> next_;  // this frame's list while it is made
     ish::Ref<ish::SceneObject> last_hit_;
     glm::vec3 last_point_{0.0f};
     double shown_at_ = -1.0;

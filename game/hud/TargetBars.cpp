@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/enemies/DamageManager.h"
+#include "game/hud/TargetWatch.h"
 #include "kits/weapons/WeaponLauncher.h"
 #include "kits/weapons/WeaponLockDisplay.h"
 
@@ -20,8 +21,6 @@ ISH_REGISTER_TYPE(TargetBars) {
 }
 
 namespace {
-
-constexpr std::string_view kTargetTags[] = {"Enemy", "tank", "tank1", "tank2", "tank3"};
 
 ish::SceneObject* fill_of(ish::SceneObject& bar) {
     for (ish::Transform* child : bar.transform().children()) {
@@ -53,22 +52,16 @@ void TargetBars::late_update() {
     const double now = engine.clock.real_time;
 
     // Every target's hit points, against what they were.
-    std::vector<Tracked> next;
-    for (std::string_view tag : kTargetTags) {
-        for (ish::SceneObject* o : engine.find_all_with_tag(tag)) {
-            const auto* hp = o->get_component<DamageManager>();
-            if (hp == nullptr) continue;
-            const ish::Ref<ish::SceneObject> ref(o);
-            Tracked t{ref, hp->HP, hp->HP, -1e9};
-            const auto before = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& s) { return s.target == ref; });
-            if (before != tracked_.end()) {
-                t.full = std::max(before->full, hp->HP);
-                t.hit_at = hp->HP < before->hp ? now : before->hit_at;
-            }
-            next.push_back(t);
+    next_.clear();
+    hud::visit_targets(engine, tracked_, [&](ish::SceneObject& o, DamageManager& hp, const Tracked* before) {
+        Tracked t{ish::Ref<ish::SceneObject>(&o), ish::Ref<DamageManager>(&hp), hp.HP, hp.HP, -1e9};
+        if (before != nullptr) {
+            t.full = std::max(before->full, hp.HP);
+            t.hit_at = hp.HP < before->hp ? now : before->hit_at;
         }
-    }
-    tracked_ = std::move(next);
+        next_.push_back(t);
+    });
+    tracked_.swap(next_);
 
     const ish::SceneObject* locked = locked_target(engine);
     const ish::Camera* camera = ish::Camera::main();
@@ -80,8 +73,9 @@ void TargetBars::late_update() {
             ish::SceneObject* target = t.target.get();
             if (target == nullptr || t.hp <= 0 || t.full <= 0) continue;
             const bool wanted = target == locked || now - t.hit_at < show_seconds;
+            if (!wanted) continue;
             const glm::vec3 at = ish::WeaponLockDisplay::aim_point(*target);
-            if (!wanted || glm::length(at - eye) > max_distance) continue;
+            if (glm::length(at - eye) > max_distance) continue;
             if (static_cast<std::size_t>(shown_) >= bars_.size() || bars_[static_cast<std::size_t>(shown_)].empty()) {
                 ish::SceneObject* parent = tmpl->transform().parent() != nullptr ? &tmpl->transform().parent()->object() : nullptr;
                 ish::SceneObject& bar = engine.instantiate(*tmpl, std::nullopt, std::nullopt, parent);

@@ -19,6 +19,7 @@
 namespace ish {
 class Engine;
 }  // namespace ish
+class DamageManager;
 
 class TargetBars : public ish::Component {
 public:
@@ -36,6 +37,7 @@ public:
 private:
     struct Tracked {
         ish::Ref<ish::SceneObject> target;
+        ish::Ref<DamageManager> hit_points;
         int full = 0;
         int hp = 0;
         double hit_at = -1e9;
@@ -45,6 +47,7 @@ private:
     ish::SceneObject* locked_target(ish::Engine& engine);
 
     std::vector<Tracked> tracked_;
+    std::vector<Tracked> next_;  // this frame's list while it is made
     std::vector<ish::Ref<ish::SceneObject>> bars_;
     int shown_ = 0;
 };

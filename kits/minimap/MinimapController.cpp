@@ -38,33 +38,46 @@ void MinimapController::build() {
     nose_.get()->get_component<RectTransform>()->position = glm::vec2(0.0f, -dot_size * 1.1f);
 }
 
-bool MinimapController::radar_point(const glm::vec3& world, glm::vec2& out) const {
+MinimapController::Frame MinimapController::frame() const {
+    Frame f;
     const SceneObject* p = player.get();
     const auto* rect = get_component<RectTransform>();
-    if (p == nullptr || rect == nullptr || range <= 0.0f) return false;
+    if (p == nullptr || rect == nullptr || range <= 0.0f) return f;
     const Transform& t = p->transform();
-    const glm::vec3 d = world - t.position();
     const float yaw = glm::radians(t.euler_angles().y);
-    const glm::vec3 forward(std::sin(yaw), 0.0f, std::cos(yaw));
-    const glm::vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
-    const glm::vec2 local(glm::dot(d, right), glm::dot(d, forward));
-    if (glm::length(local) > range) return false;
-    const glm::vec2 half = rect->size * 0.5f;
+    f.ok = true;
+    f.origin = t.position();
+    f.forward = glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw));
+    f.right = glm::vec3(std::cos(yaw), 0.0f, -std::sin(yaw));
+    f.half = rect->size * 0.5f;
+    f.range = range;
+    return f;
+}
+
+bool MinimapController::place(const Frame& f, const glm::vec3& world, glm::vec2& out) {
+    if (!f.ok) return false;
+    const glm::vec3 d = world - f.origin;
+    const glm::vec2 local(glm::dot(d, f.right), glm::dot(d, f.forward));
+    if (glm::length(local) > f.range) return false;
     // Ahead is up on the screen (canvas y grows downward).
-    out = glm::vec2(local.x / range * half.x, -local.y / range * half.y);
+    out = glm::vec2(local.x / f.range * f.half.x, -local.y / f.range * f.half.y);
     return true;
 }
+
+bool MinimapController::radar_point(const glm::vec3& world, glm::vec2& out) const { return place(frame(), world, out); }
 
 void MinimapController::late_update() {
     if (arrow_.unset()) build();
     Engine& engine = Engine::current();
     shown_ = 0;
     if (player.get() != nullptr) {
+        // The player and the radar stay put while the dots are placed.
+        const Frame f = frame();
         for (const std::string& tag : target_tags) {
             for (SceneObject* target : engine.find_all_with_tag(tag)) {
                 if (shown_ >= max_dots) break;
                 glm::vec2 at;
-                if (!radar_point(target->transform().position(), at)) continue;
+                if (!place(f, target->transform().position(), at)) continue;
                 if (static_cast<int>(dots_.size()) <= shown_) {
                     dots_.emplace_back(&make_image("MinimapDot", glm::vec2(dot_size), dot_colour));
                 }

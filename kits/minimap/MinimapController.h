@@ -45,6 +45,18 @@ public:
     void on_destroy() override;
 
 private:
+    // The radar's reading of the world this frame: the player's place and
+    // heading, and half the radar's size. `ok` false with no player, no
+    // RectTransform or no range.
+    struct Frame {
+        bool ok = false;
+        glm::vec3 origin{0.0f};
+        glm::vec3 forward{0.0f}, right{0.0f};
+        glm::vec2 half{0.0f};
+        float range = 0.0f;
+    };
+    [[nodiscard]] Frame frame() const;
+    [[nodiscard]] static bool place(const Frame& f, const glm::vec3& world, glm::vec2& out);
     [[nodiscard]] SceneObject& make_image(const std::string& name, glm::vec2 size, glm::vec4 colour);
     void build();
 
