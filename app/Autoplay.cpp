@@ -321,14 +321,16 @@ bool Autoplay::tap(Engine& engine, const std::string& name) {
 void Autoplay::update() {
     Engine& engine = Engine::current();
     // A restart reloads the same scene: count loads, not names.
-    const std::string scene = fmt::format("{}#{}", engine.scenes().current_name(), engine.scenes().loads());
-    if (scene != scene_) {
-        scene_ = scene;
+    const SceneManager& scenes = engine.scenes();
+    if (scenes.loads() != scene_loads_ || scenes.current_name() != scene_name_) {
+        scene_name_ = scenes.current_name();
+        scene_loads_ = scenes.loads();
         scene_frame_ = engine.frame();
         tapped_once_ = false;
         fingers_.forget_all();
         target_.reset();
         progress_seen_.clear();
+        progress_read_ = false;
         hop_until_ = 0.0;
         flying_ = false;
         phase_ = any_named(engine, "SuccessDialog") != nullptr ? Phase::Briefing : Phase::Menus;
@@ -559,7 +561,11 @@ void Autoplay::level(Engine& engine) {
 
     // Playing: the HUD's counter, as the player reads it.
     if (SceneObject* progress = any_named(engine, "ProgressText")) {
-        if (const Text* text = progress->get_component<Text>()) {
+        const Text* text = progress->get_component<Text>();
+        if (text != nullptr && (!progress_read_ || text->rich_text != progress_rich_ || text->text != progress_raw_)) {
+            progress_raw_ = text->text;
+            progress_rich_ = text->rich_text;
+            progress_read_ = true;
             const std::string shown = text->plain_text();
             if (shown != progress_seen_) {
                 const bool first = progress_seen_.empty();

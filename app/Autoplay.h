@@ -128,7 +128,10 @@ private:
     std::optional<int> levels_to_win_;
     Fingers fingers_{3000};
     Phase phase_ = Phase::Menus;
-    std::string scene_;
+    // The scene the bot last saw and how many loads there had been: a
+    // restart reloads the same scene.
+    std::string scene_name_;
+    int scene_loads_ = -1;
     uint64_t scene_frame_ = 0;      // engine frame when this scene was first seen
     uint64_t last_tap_frame_ = 0;
     bool tapped_once_ = false;
@@ -138,6 +141,11 @@ private:
     int tries_ = 0;                 // tries at `level_` so far
     double level_start_time_ = 0.0; // game time at the level's start
     std::string progress_seen_;
+    // The counter's text as last read (its plain text is worked out again
+    // only when this changes); unread after a scene change.
+    std::string progress_raw_;
+    bool progress_rich_ = false;
+    bool progress_read_ = false;
     Ref<SceneObject> target_;
     double retarget_at_ = 0.0;
     Ref<SceneObject> engaged_;      // the target fired at since engaged_since_
