@@ -21,8 +21,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SlotPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,6 +40,14 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override;
+
+    // Components come from pools, one per type (make_component): those of
+    // one type made one after another lie one after another, as a frame hook
+    // pass reads them. A plain new takes a pool of the component's size.
+    static void* operator new(std::size_t size) { return component_storage::allocate(size, nullptr); }
+    static void* operator new(std::size_t size, SlotPool& pool) { return component_storage::allocate(size, &pool); }
+    static void operator delete(void* block, std::size_t size) noexcept { component_storage::release(block, size); }
+    static void operator delete(void* block, SlotPool& pool) noexcept { pool.release(block); }
 
     [[nodiscard]] SceneObject& object() const { return *object_; }
     [[nodiscard]] Transform& transform() const { return object_->transform(); }
@@ -123,6 +133,11 @@ private:
     uint32_t running_routine_ = 0;
     bool stop_requested_ = false;
 };
+
+template <typename T>
+std::unique_ptr<T> make_component() {
+    return std::unique_ptr<T>(new (component_storage::pool_of<T>()) T());
+}
 
 // Writes the one log line for the exception that ended frame hook `kind` of
 // `who` (the exception being handled).

@@ -25,6 +25,10 @@ template <typename T, int Kind>
 void run_frame_hooks(std::vector<Component*>& items, std::size_t count);
 using HookRunner = void (*)(std::vector<Component*>& items, std::size_t count);
 
+// A new component of type T from T's own pool. Defined in Component.h.
+template <typename T>
+std::unique_ptr<T> make_component();
+
 struct ComponentKind {
     std::type_index type = typeid(void);
     bool has_update = false;
@@ -50,7 +54,7 @@ ComponentKind ComponentKind::of() {
     if (kind.has_update) kind.run_hooks[kUpdateHook] = &run_frame_hooks<T, kUpdateHook>;
     if (kind.has_late_update) kind.run_hooks[kLateHook] = &run_frame_hooks<T, kLateHook>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        kind.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        kind.create = [] { return std::unique_ptr<Component>(make_component<T>()); };
     }
     return kind;
 }

@@ -8,7 +8,7 @@
 
 namespace ish {
 
-SceneObject::SceneObject(std::string object_name) : name(std::move(object_name)), transform_(*this) {}
+SceneObject::SceneObject(std::string object_name) : transform_(*this), name(std::move(object_name)) {}
 
 SceneObject::~SceneObject() {
     // Components first (they may look at their object), then a detached

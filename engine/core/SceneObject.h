@@ -5,6 +5,7 @@
 // Ref<SceneObject> handles and creates, spawns and destroys through Engine.
 #include "engine/core/ComponentKind.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SlotPool.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
@@ -21,9 +22,25 @@ class Engine;
 struct TypeInfo;
 
 class SceneObject : public Object {
+    // The flags and the transform come first, in the object's first cache
+    // line: frame hooks read them for every object every frame.
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;  // false until live
+    bool template_ = false;
+    bool live_ = false;
+    bool destroy_pending_ = false;
+    bool persistent_ = false;
+    Transform transform_;
+
 public:
     explicit SceneObject(std::string object_name = "GameObject");
     ~SceneObject() override;
+
+    // Objects come from the object pool, each on a cache line of its own:
+    // the flags and the transform's position and rotation, which frame
+    // hooks read for every object, lie in that line.
+    static void* operator new(std::size_t size) { return SlotPools::objects().allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { SlotPools::objects().release(block, size); }
 
     std::string name;
     int layer = 0;
@@ -77,7 +94,7 @@ public:
     // Adds a component. On a live, active object it wakes and enables at once.
     template <typename T>
     T& add_component() {
-        return static_cast<T&>(attach_component(std::make_unique<T>(), registry_info(ComponentKind::of<T>())));
+        return static_cast<T&>(attach_component(make_component<T>(), registry_info(ComponentKind::of<T>())));
     }
     // Adds a component by its registered type.
     Component& add_component(const TypeInfo& type);
@@ -115,15 +132,6 @@ private:
     [[nodiscard]] int root_index() const;
 
     std::string tag_ = "Untagged";
-    // The flags and the transform lie together: frame hooks read them for
-    // every object every frame.
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = false;  // false until live
-    bool template_ = false;
-    bool live_ = false;
-    bool destroy_pending_ = false;
-    bool persistent_ = false;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     // Children of a tree that is not attached to the engine (a template or a
     // scene being built). Live objects are owned by the engine instead.

@@ -110,15 +110,16 @@ private:
     [[nodiscard]] glm::quat child_rotation() const;
     void set_child_position(const glm::vec3& p);
 
-    // What every frame reads and writes first, together.
-    SceneObject* owner_;
+    // What every frame reads first, together (in its object's first cache
+    // line); then what a move writes besides the position.
     Transform* parent_ = nullptr;
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 local_scale_{1.0f};
     mutable bool dirty_ = true;
     uint64_t changes_ = 0;
     std::vector<Transform*> children_;
+    glm::vec3 local_scale_{1.0f};
+    SceneObject* owner_;
     mutable glm::mat4 world_{1.0f};
 };
 
