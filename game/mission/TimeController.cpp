@@ -34,13 +34,17 @@ int TimeController::time_limit(int level) {
     return kTimeLimits[static_cast<std::size_t>(level)];
 }
 
-std::string TimeController::format_time(float t) {
-    const int minutes = static_cast<int>(std::abs(t / 60.0f));
-    const int seconds = static_cast<int>(t) % 60;
-    std::string text = "0" + std::to_string(minutes) + ":";
-    text += seconds <= 9 ? "0" + std::to_string(seconds) : std::to_string(seconds);
+TimeController::Shown TimeController::shown_of(float t) {
+    return Shown{static_cast<int>(std::abs(t / 60.0f)), static_cast<int>(t) % 60};
+}
+
+std::string TimeController::format(Shown shown) {
+    std::string text = "0" + std::to_string(shown.minutes) + ":";
+    text += shown.seconds <= 9 ? "0" + std::to_string(shown.seconds) : std::to_string(shown.seconds);
     return text;
 }
+
+std::string TimeController::format_time(float t) { return format(shown_of(t)); }
 
 void TimeController::start() {
     require_component<ish::AudioSource>().loop = true;
@@ -62,7 +66,15 @@ void TimeController::update() {
         mission::on_tagged<GameDialogs>("MainCamera").Dia_TimesUp();
         isTimeOver = true;
     }
-    mission::set_text(timeTM, "timeTM", format_time(t));
+    // The text changes once a second: made again only then, or when
+    // something else wrote over it.
+    ish::Text& text = timeTM.require("timeTM");
+    const Shown shown = shown_of(t);
+    if (shown_ != shown || text.text != shown_text_) {
+        shown_ = shown;
+        shown_text_ = format(shown);
+        text.text = shown_text_;
+    }
 }
 
 void TimeController::Pasue() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 class TimeController : public ish::Component {
@@ -47,6 +48,19 @@ public:
     static constexpr std::array<int, 13> kTimeLimits{360, 360, 360, 360, 360, 240, 240, 240, 240, 240, 240, 240, 240};
 
 private:
+    // The whole minutes and the seconds past them that format_time shows.
+    struct Shown {
+        int minutes = 0;
+        int seconds = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    [[nodiscard]] static Shown shown_of(float t);
+    [[nodiscard]] static std::string format(Shown shown);
+
     // Time limit table, seconds, by level index (filled on creation).
     std::array<int, 13> timeToCompleteLevels = kTimeLimits;
+    // What the timer text was last set to, so that the text is made again
+    // only when the shown time changes.
+    std::optional<Shown> shown_;
+    std::string shown_text_;
 };

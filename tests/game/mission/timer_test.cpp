@@ -43,6 +43,10 @@ TEST_F(Timer, StartsAtTheLevelsLimitAndCountsDownOnGameTime) {
         run(1.0);
         EXPECT_EQ(text("TimerText"), TimeController::format_time(limit - 1.0f));
         EXPECT_NEAR(timer().timeToCompleteLevel, limit - 1.0 - kFrame, 1e-3);
+        // Written over within the second, the text is the timer's again the next frame.
+        object("TimerText").get_component<ish::Text>()->text = "99:99";
+        frame();
+        EXPECT_EQ(text("TimerText"), TimeController::format_time(timer().timeToCompleteLevel + kFrame));
     }
 }
 
