@@ -16,8 +16,9 @@ ISH_REGISTER_SYSTEM(CameraWatch);
 namespace {
 
 const Collider* solid_collider(const SceneObject& o) {
-    for (const Collider* c : o.get_components<Collider>()) {
-        if (!c->is_trigger && c->enabled()) return c;
+    for (const auto& component : o.components()) {
+        const auto* c = dynamic_cast<const Collider*>(component.get());
+        if (c != nullptr && !c->is_trigger && c->enabled()) return c;
     }
     return nullptr;
 }

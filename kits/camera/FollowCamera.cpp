@@ -55,8 +55,9 @@ float lerp_angle(float from, float to, float t) {
 // The first solid collider on `o` or above it, and the object carrying it.
 const Collider* body_of(const SceneObject& o, const SceneObject*& owner) {
     for (const Transform* t = &o.transform(); t != nullptr; t = t->parent()) {
-        for (const Collider* c : t->object().get_components<Collider>()) {
-            if (c->is_trigger) continue;
+        for (const auto& component : t->object().components()) {
+            const auto* c = dynamic_cast<const Collider*>(component.get());
+            if (c == nullptr || c->is_trigger) continue;
             owner = &t->object();
             return c;
         }
