@@ -18,7 +18,7 @@ namespace {
 const Collider* solid_collider(const SceneObject& o) {
     for (const auto& component : o.components()) {
         const auto* c = dynamic_cast<const Collider*>(component.get());
-        if (c != nullptr && !c->is_trigger && c->enabled()) return c;
+        if (c != nullptr && !c->is_trigger() && c->enabled()) return c;
     }
     return nullptr;
 }

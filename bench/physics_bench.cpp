@@ -32,7 +32,7 @@ void build_city(Engine& engine, bool merged, std::mt19937& rng) {
     if (merged) city.add_component<MergedCollider>();
     SceneObject& ground = engine.create_object("Ground", &city);
     ground.transform().set_position({250, -0.5f, 200});
-    ground.add_component<BoxCollider>().size = {600, 1, 500};
+    ground.add_component<BoxCollider>().set_size({600, 1, 500});
     // 50 × 40 blocks on a 10-unit grid, streets between them.
     std::uniform_real_distribution<float> width(4.0f, 8.0f);
     std::uniform_real_distribution<float> height(3.0f, 30.0f);
@@ -42,7 +42,7 @@ void build_city(Engine& engine, bool merged, std::mt19937& rng) {
         SceneObject& block = engine.create_object("Block", &city);
         const float h = height(rng);
         block.transform().set_position({gx * 10.0f, h * 0.5f, gz * 10.0f});
-        block.add_component<BoxCollider>().size = {width(rng), h, width(rng)};
+        block.add_component<BoxCollider>().set_size({width(rng), h, width(rng)});
     }
 }
 
@@ -56,8 +56,8 @@ void blow_up_wrecks(Engine& engine, std::mt19937& rng) {
         for (int p = 0; p < kPartsPerWreck; ++p) {
             SceneObject& part = engine.create_object("Part");
             part.transform().set_position(at + glm::vec3(scatter(rng), scatter(rng) + 1.5f, scatter(rng)));
-            if (p % 5 == 0) part.add_component<SphereCollider>().radius = size(rng) * 0.5f;
-            else part.add_component<BoxCollider>().size = {size(rng), size(rng), size(rng)};
+            if (p % 5 == 0) part.add_component<SphereCollider>().set_radius(size(rng) * 0.5f);
+            else part.add_component<BoxCollider>().set_size({size(rng), size(rng), size(rng)});
             RigidBody& rb = part.add_component<RigidBody>();
             rb.add_force({side(rng), 20.0f, side(rng)}, ForceMode::Impulse);
         }

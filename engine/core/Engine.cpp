@@ -437,7 +437,7 @@ void Engine::unload_scene_objects() {
 std::unique_ptr<SceneObject> Engine::clone_tree(const SceneObject& original, CloneMap& map, SceneObject* parent_copy) {
     auto copy = std::make_unique<SceneObject>(original.name);
     copy->tag_ = original.tag_;
-    copy->layer = original.layer;
+    copy->layer_ = original.layer_;
     copy->active_self_ = original.active_self_;
     copy->transform_.local_position_ = original.transform_.local_position_;
     copy->transform_.local_rotation_ = original.transform_.local_rotation_;

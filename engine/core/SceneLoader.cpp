@@ -178,7 +178,7 @@ private:
             int layer = 0;
             FieldTraits<int>::load(layer, j["layer"], *this);
             if (layer < 0 || layer > 31) fail("layer " + std::to_string(layer) + " is not in 0..31");
-            obj.layer = layer;
+            obj.set_layer(layer);
         }
         if (j.contains("active")) {
             Scope s(*this, "active");

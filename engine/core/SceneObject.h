@@ -43,7 +43,14 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept { SlotPools::objects().release(block, size); }
 
     std::string name;
-    int layer = 0;
+
+    // The object's layer, 0..31 (physics pairs and what cameras draw filter by it).
+    [[nodiscard]] int layer() const { return layer_; }
+    void set_layer(int layer) {
+        if (layer == layer_) return;
+        layer_ = layer;
+        transform_.note_change();  // a watcher of where things are filters by the layer too
+    }
 
     [[nodiscard]] const std::string& tag() const { return tag_; }
     void set_tag(std::string tag);
@@ -132,6 +139,7 @@ private:
     [[nodiscard]] int root_index() const;
 
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     // Children of a tree that is not attached to the engine (a template or a
     // scene being built). Live objects are owned by the engine instead.

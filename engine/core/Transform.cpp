@@ -46,6 +46,24 @@ glm::vec3 euler_from_quat(const glm::quat& q) {
     return {wrap_degrees(glm::degrees(x)), wrap_degrees(glm::degrees(y)), wrap_degrees(glm::degrees(z))};
 }
 
+Transform::~Transform() {
+    if (noted_ && watch_list_ != nullptr) std::erase(*watch_list_, this);
+}
+
+void Transform::watch(std::vector<Transform*>& list) {
+    watch_list_ = &list;
+    watched_ = true;
+    ++watchers_;
+}
+
+void Transform::unwatch() {
+    if (watchers_ == 0 || --watchers_ != 0) return;
+    if (noted_) std::erase(*watch_list_, this);
+    noted_ = false;
+    watched_ = false;
+    watch_list_ = nullptr;
+}
+
 void Transform::mark_children_dirty() {
     for (Transform* c : children_) c->mark_dirty();
 }

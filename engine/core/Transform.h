@@ -25,6 +25,7 @@ enum class Space { Self, World };
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -97,12 +98,31 @@ public:
     // to notice code moving kinematic bodies.
     [[nodiscard]] uint64_t change_count() const { return changes_; }
 
+    // For a system that keeps its own copy of where things are (the physics
+    // world) and wants to look only at what changed. While watched, a change
+    // of the world matrix (this transform's or an ancestor's) or a call to
+    // note_change() puts this transform on the watcher's `list` once, until
+    // the watcher calls clear_note(). Watches are counted; every watch()
+    // needs an unwatch() while the list is alive, and all watches of one
+    // transform name the same list. A transform noted on a list takes itself
+    // off it when destroyed.
+    void watch(std::vector<Transform*>& list);
+    void unwatch();
+    void note_change() {
+        if (watched_ && !noted_) {
+            noted_ = true;
+            watch_list_->push_back(this);
+        }
+    }
+    void clear_note() { noted_ = false; }
+
 private:
     friend class Engine;
     friend class SceneObject;
     void mark_dirty() {
         ++changes_;
         dirty_ = true;
+        note_change();
         if (!children_.empty()) mark_children_dirty();
     }
     void mark_children_dirty();
@@ -116,11 +136,15 @@ private:
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
+    bool watched_ = false;  // watch_list_ is set
+    bool noted_ = false;    // on watch_list_
     uint64_t changes_ = 0;
     std::vector<Transform*> children_;
     glm::vec3 local_scale_{1.0f};
     SceneObject* owner_;
     mutable glm::mat4 world_{1.0f};
+    std::vector<Transform*>* watch_list_ = nullptr;
+    uint32_t watchers_ = 0;
 };
 
 }  // namespace ish

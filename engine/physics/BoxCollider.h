@@ -7,10 +7,15 @@ namespace ish {
 
 class BoxCollider : public Collider {
 public:
-    glm::vec3 size{1.0f};
+    [[nodiscard]] const glm::vec3& size() const { return size_; }
+    void set_size(const glm::vec3& size);
 
     [[nodiscard]] ShapePart shape_part() const override;
     [[nodiscard]] bool part_is(const ShapePart& p) const override;
+
+private:
+    ISH_REGISTRATION_FRIEND(BoxCollider);
+    glm::vec3 size_{1.0f};
 };
 
 }  // namespace ish

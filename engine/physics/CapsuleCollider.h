@@ -8,11 +8,20 @@ namespace ish {
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
+    [[nodiscard]] float radius() const { return radius_; }
+    void set_radius(float radius);
+    [[nodiscard]] float height() const { return height_; }
+    void set_height(float height);
+    [[nodiscard]] int direction() const { return direction_; }
+    void set_direction(int direction);
 
     [[nodiscard]] ShapePart shape_part() const override;
+
+private:
+    ISH_REGISTRATION_FRIEND(CapsuleCollider);
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 }  // namespace ish

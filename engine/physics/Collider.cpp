@@ -8,8 +8,25 @@
 namespace ish {
 
 ISH_REGISTER_BASE(Collider) {
-    t.field("is_trigger", &Collider::is_trigger);
-    t.field("center", &Collider::center);
+    t.field("is_trigger", &Collider::is_trigger_);
+    t.field("center", &Collider::center_);
+}
+
+void Collider::set_trigger(bool trigger) {
+    if (trigger == is_trigger_) return;
+    is_trigger_ = trigger;
+    shape_edited();
+}
+
+void Collider::set_center(const glm::vec3& center) {
+    if (center == center_) return;
+    center_ = center;
+    shape_edited();
+}
+
+void Collider::shape_edited() {
+    if (registry_index_ < 0) return;  // the world reads it afresh when it is placed
+    if (auto* w = physics_detail::current_state()) w->collider_edited(*this);
 }
 
 RigidBody* Collider::attached_rigidbody() const {
@@ -26,7 +43,7 @@ bool Collider::part_is(const ShapePart& p) const {
            q.radius == p.radius && q.height == p.height && q.axis == p.axis;
 }
 
-glm::vec3 Collider::world_center() const { return transform().transform_point(center); }
+glm::vec3 Collider::world_center() const { return transform().transform_point(center_); }
 
 void Collider::on_enable() {
     if (auto* w = physics_detail::current_state()) w->collider_enabled(*this);

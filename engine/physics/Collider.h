@@ -14,8 +14,8 @@
 // everything. Layers (the object's `layer`) filter pairs through the
 // collision matrix of assets/physics.json.
 //
-// Fields may be written at any time; the physics world picks the change up at
-// its next step (or query).
+// Fields may be set at any time (through their setters, which tell the
+// physics world); the world picks the change up at its next step (or query).
 #include "engine/core/Component.h"
 #include "engine/physics/ShapePart.h"
 
@@ -34,8 +34,11 @@ struct WorldState;
 
 class Collider : public Component {
 public:
-    bool is_trigger = false;
-    glm::vec3 center{0.0f};  // offset of the volume from the object's origin, in its own axes and scale
+    [[nodiscard]] bool is_trigger() const { return is_trigger_; }
+    void set_trigger(bool trigger);
+    // The offset of the volume from the object's origin, in its own axes and scale.
+    [[nodiscard]] const glm::vec3& center() const { return center_; }
+    void set_center(const glm::vec3& center);
 
     // The rigid body that moves this collider (on its object or an ancestor), or nullptr.
     [[nodiscard]] RigidBody* attached_rigidbody() const;
@@ -51,8 +54,18 @@ public:
     void on_disable() override;
     void on_destroy() override;
 
+protected:
+    // Called by the setters of a type's shape fields after a change: the
+    // world re-reads this collider's shape at its next sync.
+    void shape_edited();
+
 private:
+    ISH_REGISTRATION_FRIEND(Collider);
     friend struct physics_detail::WorldState;
+    bool is_trigger_ = false;
+    glm::vec3 center_{0.0f};
+    bool edited_ = false;                   // on the world's list of edited colliders
+    uint64_t checked_in_ = 0;               // the world's sync that last looked at it
     physics_detail::Body* body_ = nullptr;  // the body it is part of, while registered
     int child_ = -1;                        // its place in that body's shape
     int registry_index_ = -1;               // in the world's list of live colliders

@@ -23,7 +23,7 @@ ISH_REGISTER_SYSTEM(PhysicsWorld);
 namespace {
 
 bool on_mask(const Collider& c, uint32_t mask) {
-    return (mask >> LayerMatrix::clamp_layer(c.object().layer) & 1u) != 0;
+    return (mask >> LayerMatrix::clamp_layer(c.object().layer()) & 1u) != 0;
 }
 
 // Where the segment from..to enters a box (world pose `pose`, half extents

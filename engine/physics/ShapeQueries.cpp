@@ -21,7 +21,7 @@ namespace {
 constexpr float kGlancing = -0.02f;
 
 bool on_layer_mask(const Collider& c, uint32_t mask) {
-    return (mask >> LayerMatrix::clamp_layer(c.object().layer) & 1u) != 0;
+    return (mask >> LayerMatrix::clamp_layer(c.object().layer()) & 1u) != 0;
 }
 
 bool below(const SceneObject& o, const SceneObject* root) {
@@ -89,7 +89,7 @@ std::optional<RayHit> cast(btCollisionWorld& world, const btConvexShape& shape, 
 }  // namespace
 
 bool QueryFilter::admits(const Collider& c) const {
-    if (!include_triggers && c.is_trigger) return false;
+    if (!include_triggers && c.is_trigger()) return false;
     if (!on_layer_mask(c, layer_mask)) return false;
     if (static_only && c.attached_rigidbody() != nullptr) return false;
     if (below(c.object(), ignore)) return false;

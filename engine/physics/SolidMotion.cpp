@@ -27,7 +27,7 @@ constexpr float kTiny = 1e-5f;  // world units: no move at all
 
 Collider* SolidMotion::collider() const {
     for (Collider* c : object().get_components<Collider>()) {
-        if (!c->is_trigger && c->enabled()) return c;
+        if (!c->is_trigger() && c->enabled()) return c;
     }
     return nullptr;
 }

@@ -7,9 +7,14 @@ namespace ish {
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    [[nodiscard]] float radius() const { return radius_; }
+    void set_radius(float radius);
 
     [[nodiscard]] ShapePart shape_part() const override;
+
+private:
+    ISH_REGISTRATION_FRIEND(SphereCollider);
+    float radius_ = 0.5f;
 };
 
 }  // namespace ish

@@ -78,7 +78,7 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
     LiveList<StaticBatch>::instance().for_each([&](StaticBatch& batch) {
         if (!batch.is_active_and_enabled() || !batch.built()) return;
         batch.refresh();
-        const bool drawn_layer = layer_drawn(mask, batch.object().layer);
+        const bool drawn_layer = layer_drawn(mask, batch.object().layer());
         for (const StaticBatch::Cell& cell : batch.cells()) {
             for (const StaticBatch::Part& part : cell.parts) {
                 signature = (signature ^ part.id ^ (part.version << 20)) * 1099511628211ull;
@@ -116,7 +116,7 @@ void WorldCollector::collect(WorldFrame& out, glm::ivec2 viewport) {
     const bool blobs = out.shadows == ShadowMode::Blob || out.shadows == ShadowMode::Map;
     LiveList<MeshRenderer>::instance().for_each([&](MeshRenderer& r) {
         if (r.batch().get() != nullptr) return;
-        if (!r.is_active_and_enabled() || !layer_drawn(mask, r.object().layer)) return;
+        if (!r.is_active_and_enabled() || !layer_drawn(mask, r.object().layer())) return;
         const Mesh* mesh = r.mesh_data();
         if (mesh == nullptr) return;
         const glm::mat4& world = r.transform().world_matrix();
@@ -186,7 +186,7 @@ void WorldCollector::collect_particles(WorldFrame& out, const Frustum& frustum, 
     covering_.clear();
     std::size_t additive = 0;
     for (const ParticleSystem* system : ParticleSystem::active_systems()) {
-        if (!layer_drawn(mask, system->object().layer)) continue;
+        if (!layer_drawn(mask, system->object().layer())) continue;
         const auto views = system->particles();
         for (const ParticleBatch& batch : system->batches()) {
             const bool adds = batch.blend == ParticleBlend::Additive;

@@ -34,9 +34,9 @@ bool in_fail_zone(const ish::SceneObject& form) {
     if (world == nullptr) return false;
     ish::QueryFilter zones;
     zones.include_triggers = true;
-    zones.accept = [](const ish::Collider& c) { return c.is_trigger && c.object().get_component<MissionFail>() != nullptr; };
+    zones.accept = [](const ish::Collider& c) { return c.is_trigger() && c.object().get_component<MissionFail>() != nullptr; };
     for (const ish::Collider* own : form.get_components_in_children<ish::Collider>()) {
-        if (!own->is_trigger && !world->penetrations(*own, zones).empty()) return true;
+        if (!own->is_trigger() && !world->penetrations(*own, zones).empty()) return true;
     }
     for (const ish::Ref<ish::Collider>& c : world->overlap_sphere(form.transform().position(), 1.0f, ish::kAllLayers, true)) {
         if (zones.accept(*c)) return true;

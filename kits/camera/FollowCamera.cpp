@@ -57,7 +57,7 @@ const Collider* body_of(const SceneObject& o, const SceneObject*& owner) {
     for (const Transform* t = &o.transform(); t != nullptr; t = t->parent()) {
         for (const auto& component : t->object().components()) {
             const auto* c = dynamic_cast<const Collider*>(component.get());
-            if (c == nullptr || c->is_trigger) continue;
+            if (c == nullptr || c->is_trigger()) continue;
             owner = &t->object();
             return c;
         }

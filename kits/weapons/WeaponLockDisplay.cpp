@@ -32,7 +32,7 @@ glm::vec3 WeaponLockDisplay::aim_point(const SceneObject& target) {
         open.pop_back();
         for (const auto& c : t->object().components()) {
             const auto* collider = dynamic_cast<const Collider*>(c.get());
-            if (collider != nullptr && collider->enabled() && !collider->is_trigger) {
+            if (collider != nullptr && collider->enabled() && !collider->is_trigger()) {
                 found = collider;
                 break;
             }

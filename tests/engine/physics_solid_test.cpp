@@ -36,7 +36,7 @@ protected:
     }
     BoxCollider& box(SceneObject& o, glm::vec3 size) {
         auto& b = o.add_component<BoxCollider>();
-        b.size = size;
+        b.set_size(size);
         return b;
     }
     // A floor whose top is at y = 0 and a block 10 × 20 × 10 whose west face is x = 10.
@@ -240,8 +240,8 @@ TEST_F(SolidTest, AMovingBodyIsNoWallAndARigidFormIsKeptOutToo) {
     // A dynamic body (the robot) walked into the wall by code each frame.
     SceneObject& walker = make("Walker", {0, 2, 2});
     auto& cap = walker.add_component<CapsuleCollider>();
-    cap.radius = 1.0f;
-    cap.height = 4.0f;
+    cap.set_radius(1.0f);
+    cap.set_height(4.0f);
     walker.add_component<RigidBody>().mass = 90;
     walker.add_component<SolidMotion>();
     frames(30);

@@ -76,7 +76,7 @@ protected:
     }
     BoxCollider& box(SceneObject& o, glm::vec3 size = glm::vec3(1.0f)) {
         auto& b = o.add_component<BoxCollider>();
-        b.size = size;
+        b.set_size(size);
         return b;
     }
     RigidBody& rigid(SceneObject& o, float mass = 1.0f) {
@@ -135,18 +135,18 @@ TEST_F(PhysicsTest, EachShapeRestsAtItsOwnHeightWithScaleAndCentre) {
         {"scaled box", [this](SceneObject& o) { box(o); }, glm::vec3(2, 0.5f, 2), 0.25f},
         {"box off centre",
          [this](SceneObject& o) {
-             box(o).center = {0, 1, 0};
+             box(o).set_center({0, 1, 0});
          },
          glm::vec3(1), -0.5f},
-        {"sphere", [](SceneObject& o) { o.add_component<SphereCollider>().radius = 0.75f; }, glm::vec3(1), 0.75f},
-        {"scaled sphere", [](SceneObject& o) { o.add_component<SphereCollider>().radius = 0.5f; }, glm::vec3(1, 3, 1),
+        {"sphere", [](SceneObject& o) { o.add_component<SphereCollider>().set_radius(0.75f); }, glm::vec3(1), 0.75f},
+        {"scaled sphere", [](SceneObject& o) { o.add_component<SphereCollider>().set_radius(0.5f); }, glm::vec3(1, 3, 1),
          1.5f},
         {"capsule lying along x",
          [](SceneObject& o) {
              auto& c = o.add_component<CapsuleCollider>();
-             c.radius = 0.4f;
-             c.height = 3.0f;
-             c.direction = 0;
+             c.set_radius(0.4f);
+             c.set_height(3.0f);
+             c.set_direction(0);
          },
          glm::vec3(1), 0.4f},
     };
@@ -345,11 +345,11 @@ TEST_F(PhysicsTest, FrozenRotationAxesKeepABodyUpright) {
 
 TEST_F(PhysicsTest, ATriggerSeesOneEnterPerCrossingAndPushesNothing) {
     SceneObject& zone = make("Zone", {0, 0, 0});
-    box(zone, {2, 2, 2}).is_trigger = true;
+    box(zone, {2, 2, 2}).set_trigger(true);
     auto& zone_probe = zone.add_component<Probe>();
 
     SceneObject& walker = make("Walker", {-5, 0, 0});
-    walker.add_component<SphereCollider>().radius = 0.5f;
+    walker.add_component<SphereCollider>().set_radius(0.5f);
     rigid(walker).is_kinematic = true;
     auto& walker_probe = walker.add_component<Probe>();
 
@@ -417,7 +417,7 @@ TEST_F(PhysicsTest, OnlyPairsWithSomethingMovingNotify) {
     };
     auto setup = [this](const std::string& name, glm::vec3 at, Kind kind, bool trigger) -> SceneObject& {
         SceneObject& o = make(name, at);
-        box(o).is_trigger = trigger;
+        box(o).set_trigger(trigger);
         if (kind != Kind::Static) {
             RigidBody& rb = rigid(o);
             rb.use_gravity = false;
@@ -592,9 +592,9 @@ TEST_F(PhysicsLayerTest, TheCollisionMatrixComesFromTheAssetsAndLayersMayChange)
     EXPECT_NEAR(physics.gravity().y, -9.81f, 1e-6f);
 
     SceneObject& floor5 = ground("Floor5");
-    floor5.layer = 5;
+    floor5.set_layer(5);
     SceneObject& on2 = make("On2", {0, 2, 0});
-    on2.layer = 2;
+    on2.set_layer(2);
     box(on2);
     rigid(on2);
     SceneObject& on0 = make("On0", {3, 2, 0});
@@ -608,13 +608,13 @@ TEST_F(PhysicsLayerTest, TheCollisionMatrixComesFromTheAssetsAndLayersMayChange)
 
     // The resting body moves to layer 2 and falls through the floor.
     ASSERT_TRUE(on0.get_component<RigidBody>()->is_sleeping());
-    on0.layer = 2;
+    on0.set_layer(2);
     run(1.0);
     EXPECT_LT(on0.transform().position().y, -1.0f);
 
     // Switching the pair back on at run time.
     SceneObject& late = make("Late", {6, 2, 0});
-    late.layer = 2;
+    late.set_layer(2);
     box(late);
     rigid(late);
     physics.set_layer_collision(2, 5, true);
@@ -676,21 +676,21 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersOnTheMaskedLayersOnly) {
     std::vector<Collider*> made;
     for (int layer = 0; layer < 6; ++layer) {
         SceneObject& o = make("L" + std::to_string(layer), {static_cast<float>(layer) - 2.5f, 0, 0});
-        o.layer = layer;
+        o.set_layer(layer);
         made.push_back(&box(o, glm::vec3(0.5f)));
     }
     SceneObject& far3 = make("Far3", {0, 0, 9});
-    far3.layer = 3;
+    far3.set_layer(3);
     box(far3, glm::vec3(0.5f));
     // A rigid body's part on a child reports the child's own layer.
     SceneObject& carrier = make("Carrier", {0, 0, -2});
-    carrier.layer = 1;
+    carrier.set_layer(1);
     rigid(carrier).use_gravity = false;
     SceneObject& part = make("Part3", {0, 0, -2}, &carrier);
-    part.layer = 3;
+    part.set_layer(3);
     box(part, glm::vec3(0.5f));
     SceneObject& zone = make("Zone0", {0, 2, 0});
-    box(zone, glm::vec3(0.5f)).is_trigger = true;
+    box(zone, glm::vec3(0.5f)).set_trigger(true);
 
     auto names = [](const std::vector<Ref<Collider>>& cs) {
         std::vector<std::string> out;
@@ -752,13 +752,13 @@ struct RayCase {
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestColliderItMayHit) {
     SceneObject& near1 = make("Near", {5, 0, 0});
-    near1.layer = 1;
+    near1.set_layer(1);
     box(near1);
     SceneObject& far2 = make("Far", {10, 0, 0});
-    far2.layer = 2;
+    far2.set_layer(2);
     box(far2);
     SceneObject& veil = make("Veil", {2, 0, 0});
-    box(veil).is_trigger = true;
+    box(veil).set_trigger(true);
     const std::vector<RayCase> cases = {
         {"nearest", {0, 0, 0}, {1, 0, 0}, 100, kAllLayers, false, "Near", 4.5f},
         {"trigger counts when asked", {0, 0, 0}, {2, 0, 0}, 100, kAllLayers, true, "Veil", 1.5f},
@@ -860,7 +860,7 @@ TEST_F(PhysicsTest, AnIgnoredPairPassesThroughWhileOtherPartsStillCollide) {
 
         SceneObject& shot = make("Shot", {0, 0, z});
         Collider& shot_col = shot.add_component<SphereCollider>();
-        static_cast<SphereCollider&>(shot_col).radius = 0.2f;
+        static_cast<SphereCollider&>(shot_col).set_radius(0.2f);
         RigidBody& rb = rigid(shot, 0.1f);
         rb.use_gravity = false;
         rb.set_velocity({10, 0, 0});
@@ -939,7 +939,7 @@ TEST_F(PhysicsTest, AWreckBlownApartFliesInPiecesFromWhereEachPieceWas) {
     SceneObject& door = make("Door", {11, 2, 1}, &wreck);
     box(door, {0.2f, 1, 1});
     SceneObject& wheel = make("Wheel", {11, 1.5f, 2}, &door);
-    wheel.add_component<SphereCollider>().radius = 0.4f;
+    wheel.add_component<SphereCollider>().set_radius(0.4f);
 
     // Every transform of the tree, root first: detach, add a body, push.
     std::vector<SceneObject*> pieces = {&wreck, &door, &wheel};
@@ -1025,9 +1025,9 @@ TEST_F(PhysicsTest, SceneFilesDeclareBodiesAndCollidersWithTheirFields) {
     EXPECT_FLOAT_EQ(rb.mass, 2.5f);
     EXPECT_FALSE(rb.use_gravity);
     auto& sphere = *hover.get_component<SphereCollider>();
-    EXPECT_FLOAT_EQ(sphere.radius, 0.25f);
-    EXPECT_EQ(sphere.center, glm::vec3(0, 1, 0));
-    EXPECT_EQ(engine.find("Rod")->get_component<CapsuleCollider>()->direction, 2);
+    EXPECT_FLOAT_EQ(sphere.radius(), 0.25f);
+    EXPECT_EQ(sphere.center(), glm::vec3(0, 1, 0));
+    EXPECT_EQ(engine.find("Rod")->get_component<CapsuleCollider>()->direction(), 2);
     EXPECT_EQ(physics.overlap_sphere({0, 4, 0}, 0.1f, 1u << 3).size(), 1u);
 
     run(2.0);

@@ -152,9 +152,9 @@ struct WalledRig : Rig {
     SceneObject& aim = engine.create_object("CameraTarget", &target);
     WalledRig() {
         auto& body = target.add_component<CapsuleCollider>();
-        body.radius = 1.0f;
-        body.height = 4.0f;
-        body.center = {0, 2, 0};
+        body.set_radius(1.0f);
+        body.set_height(4.0f);
+        body.set_center({0, 2, 0});
         aim.transform().set_local_position({0, 3, 0});
         camera.target = Ref<SceneObject>(&aim);
         wall("Ground", {0, -0.5f, 0}, {400, 1, 400});
@@ -162,7 +162,7 @@ struct WalledRig : Rig {
     SceneObject& wall(const std::string& name, glm::vec3 at, glm::vec3 size) {
         SceneObject& w = engine.create_object(name);
         w.transform().set_position(at);
-        w.add_component<BoxCollider>().size = size;
+        w.add_component<BoxCollider>().set_size(size);
         return w;
     }
     // Whether the line from the camera to the body's centre is clear of static colliders.

@@ -226,17 +226,17 @@ TEST(WeaponKitPhysics, ShotsPassThroughTheirOwnerAndStopAtWhatTheyHit) {
     log_set_quiet(true);
     Engine engine{EngineConfig{}};
     auto round = std::make_unique<SceneObject>("Round");
-    round->add_component<SphereCollider>().radius = 0.2f;
+    round->add_component<SphereCollider>().set_radius(0.2f);
     round->add_component<RigidBody>().use_gravity = false;
     round->add_component<ProjectileMover>().Speed = 20.0f;
     round->add_component<DamageBase>();
 
     SceneObject& owner = engine.create_object("Owner");
-    owner.add_component<BoxCollider>().size = glm::vec3(4.0f);
+    owner.add_component<BoxCollider>().set_size(glm::vec3(4.0f));
     owner.add_component<RigidBody>().is_kinematic = true;
     SceneObject& wall = engine.create_object("Wall");
     wall.transform().set_position(glm::vec3(0, 0, 12));
-    wall.add_component<BoxCollider>().size = glm::vec3(10, 10, 1);
+    wall.add_component<BoxCollider>().set_size(glm::vec3(10, 10, 1));
     auto& launcher = owner.add_component<WeaponLauncher>();
     launcher.Projectile = round.get();
     launcher.Owner = &owner;  // fired from inside its owner's box

@@ -24,6 +24,7 @@ class Collider;
 class MergedCollider;
 class RigidBody;
 class SceneObject;
+class Transform;
 }  // namespace ish
 
 namespace ish::physics_detail {
@@ -65,6 +66,8 @@ struct Body {
     bool aabb_dirty = false;     // compound children moved
     bool in_world = false;
     bool was_active = false;     // awake at the start of the current step
+    bool touched = false;        // on WorldState::touched
+    const Transform* watching = nullptr;  // the transform it is watched by (its object's, when made)
     std::size_t index = 0;       // in WorldState::bodies
     glm::vec3 pre_velocity{0.0f};  // linear velocity at the start of the step (impact speeds)
 

@@ -161,13 +161,18 @@ WorldState::WorldState(Engine& e) : engine(e) {
 
 WorldState::~WorldState() {
     for (auto& b : bodies) {
+        unwatch(*b);
         remove_from_world(*b);
         for (Collider* c : b->colliders) {
             if (c != nullptr) c->body_ = nullptr;
         }
         if (b->driver == Driver::Rigid && b->rigid != nullptr) b->rigid->body_ = nullptr;
     }
-    for (Collider* c : colliders) c->registry_index_ = -1;
+    for (Collider* c : colliders) {
+        unwatch(*c);
+        c->registry_index_ = -1;
+        c->edited_ = false;
+    }
     bodies.clear();
     if (g_state == this) {
         g_state = nullptr;
@@ -184,12 +189,59 @@ void WorldState::enqueue(Collider& c) {
     queue.emplace_back(&c);
 }
 
+void WorldState::watch(Collider& c) {
+    c.transform().watch(moved);
+    watched[&c.transform()].colliders.push_back(&c);
+}
+
+void WorldState::unwatch(Collider& c) {
+    const auto it = watched.find(&c.transform());
+    if (it == watched.end()) return;
+    std::erase(it->second.colliders, &c);
+    if (it->second.colliders.empty() && it->second.bodies.empty()) watched.erase(it);
+    c.transform().unwatch();
+}
+
+void WorldState::watch(Body& b) {
+    SceneObject* o = b.object.get();
+    if (o == nullptr) return;
+    b.watching = &o->transform();
+    o->transform().watch(moved);
+    watched[b.watching].bodies.push_back(&b);
+}
+
+void WorldState::unwatch(Body& b) {
+    if (b.watching == nullptr) return;
+    const auto it = watched.find(b.watching);
+    if (it != watched.end()) {
+        std::erase(it->second.bodies, &b);
+        if (it->second.colliders.empty() && it->second.bodies.empty()) watched.erase(it);
+    }
+    // A body may outlive its object (until the next sync deletes it): the
+    // transform went with the object and needs no unwatching.
+    if (SceneObject* o = b.object.get(); o != nullptr && &o->transform() == b.watching) o->transform().unwatch();
+    b.watching = nullptr;
+}
+
+void WorldState::touch(Body& b) {
+    if (b.touched) return;
+    b.touched = true;
+    touched.push_back(&b);
+}
+
 void WorldState::collider_enabled(Collider& c) {
     if (c.registry_index_ < 0) {
         c.registry_index_ = static_cast<int>(colliders.size());
         colliders.push_back(&c);
+        watch(c);
     }
     enqueue(c);
+}
+
+void WorldState::collider_edited(Collider& c) {
+    if (c.edited_ || c.registry_index_ < 0) return;
+    c.edited_ = true;
+    edited.push_back(&c);
 }
 
 void WorldState::collider_disabled(Collider& c) {
@@ -200,6 +252,11 @@ void WorldState::collider_disabled(Collider& c) {
         colliders[i]->registry_index_ = static_cast<int>(i);
         colliders.pop_back();
         c.registry_index_ = -1;
+        unwatch(c);
+        if (c.edited_) {
+            std::erase(edited, &c);
+            c.edited_ = false;
+        }
     }
     c.queued_ = false;  // its queue entry is skipped: it is no longer registered
 }
@@ -274,10 +331,13 @@ Body& WorldState::new_body(Driver driver, SceneObject& object) {
     b->object = Ref<SceneObject>(&object);
     b->index = bodies.size();
     bodies.push_back(std::move(b));
+    watch(*bodies.back());
     return *bodies.back();
 }
 
 void WorldState::delete_body(Body& b) {
+    unwatch(b);
+    if (b.touched) std::erase(touched, &b);
     remove_from_world(b);
     for (Collider* c : b.colliders) {
         if (c == nullptr || c->body_ != &b) continue;
@@ -325,7 +385,7 @@ void WorldState::attach(Collider& c, Body& b) {
 
 Body* WorldState::owner_for(Collider& c) {
     SceneObject& own = c.object();
-    if (c.is_trigger) {
+    if (c.is_trigger()) {
         RigidBody* carrier = nullptr;
         for (Transform* t = &c.transform(); t != nullptr && carrier == nullptr; t = t->parent()) {
             if (auto* rb = t->object().get_component<RigidBody>(); rb != nullptr && rb->body_ != nullptr) carrier = rb;
@@ -341,7 +401,7 @@ Body* WorldState::owner_for(Collider& c) {
         for (const auto& comp : t->object().components()) {
             if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb != nullptr && rb->body_ != nullptr) return rb->body_;
             if (auto* m = dynamic_cast<MergedCollider*>(comp.get()); m != nullptr && m->is_active_and_enabled()) {
-                const int layer = LayerMatrix::clamp_layer(own.layer);
+                const int layer = LayerMatrix::clamp_layer(own.layer());
                 const float cell = m->cell_size > 0.0f ? m->cell_size : 1e9f;
                 const glm::vec3 at = c.world_center();
                 const int cx = static_cast<int>(std::floor(at.x / cell));
@@ -377,7 +437,7 @@ void WorldState::place(Collider& c) {
         }
     }
     c.seen_changes_ = c.transform().change_count();
-    c.built_layer_ = c.object().layer;
+    c.built_layer_ = c.object().layer();
 }
 
 void WorldState::process_queue() {
@@ -392,24 +452,49 @@ void WorldState::process_queue() {
     }
 }
 
+void WorldState::check_collider(Collider& c) {
+    const bool moved_now = c.transform().change_count() != c.seen_changes_;
+    const bool relayered = c.object().layer() != c.built_layer_;
+    const bool retriggered = c.is_trigger() != c.built_trigger_;
+    if (moved_now || relayered || retriggered || c.body_ == nullptr) place(c);
+    if (c.body_ != nullptr && !c.body_->dirty && !c.part_is(c.built_part_)) c.body_->dirty = true;
+}
+
 void WorldState::collider_pass() {
-    // Every query goes over every collider: ask a few ahead for the collider
-    // and then its object's transform, so the pass does not wait on memory
-    // for each.
-    constexpr std::size_t kAheadFar = 8;
-    constexpr std::size_t kAheadNear = 4;
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        const std::size_t n = colliders.size();
-        if (i + kAheadFar < n) __builtin_prefetch(colliders[i + kAheadFar]);
-        if (i + kAheadNear < n) __builtin_prefetch(&colliders[i + kAheadNear]->transform());
-        Collider& c = *colliders[i];
-        if (c.queued_) continue;
-        const bool moved = c.transform().change_count() != c.seen_changes_;
-        const bool relayered = c.object().layer != c.built_layer_;
-        const bool retriggered = c.is_trigger != c.built_trigger_;
-        if (moved || relayered || retriggered || c.body_ == nullptr) place(c);
-        if (c.body_ != nullptr && !c.body_->dirty && !c.part_is(c.built_part_)) c.body_->dirty = true;
+    // Only colliders that moved (or whose object changed layer) or whose
+    // fields were set can need placing again. The bodies their objects
+    // place are looked at in the pose pass.
+    ++syncs;
+    to_check.clear();
+    const auto consider = [&](Collider& c) {
+        if (c.queued_ || c.checked_in_ == syncs) return;
+        c.checked_in_ = syncs;
+        to_check.push_back(&c);
+    };
+    for (Transform* t : moved) {
+        t->clear_note();
+        const auto it = watched.find(t);
+        if (it == watched.end()) continue;
+for (Collider* c : it->second.colliders) consider(*c);
+        for (Body* b : it->second.bodies) touch(*b);
     }
+    moved.clear();
+    // An edit to a collider waiting to be placed waits with it.
+    std::size_t kept = 0;
+    for (Collider* c : edited) {
+        if (c->queued_) {
+            edited[kept++] = c;
+            continue;
+        }
+        c->edited_ = false;
+        consider(*c);
+    }
+    edited.resize(kept);
+    // In the order of the list of colliders, as a pass over all of them
+    // would place them (placing may make bodies, and their order counts).
+    std::sort(to_check.begin(), to_check.end(),
+              [](const Collider* x, const Collider* y) { return x->registry_index_ < y->registry_index_; });
+    for (Collider* c : to_check) check_collider(*c);
 }
 
 void WorldState::settings_pass() {
@@ -436,12 +521,16 @@ void WorldState::rebuild_pass() {
 }
 
 void WorldState::pose_pass() {
-    for (auto& bp : bodies) {
+    // The bodies whose object moved or changed layer, or whose parts moved,
+    // in the order of the list of bodies.
+    std::sort(touched.begin(), touched.end(), [](const Body* x, const Body* y) { return x->index < y->index; });
+    for (Body* bp : touched) {
         Body& b = *bp;
+        b.touched = false;
         if (!b.bt) continue;
         SceneObject* o = b.object.get();
         if (o == nullptr) continue;
-        const int layer = b.driver == Driver::Merged ? b.group_layer : LayerMatrix::clamp_layer(o->layer);
+        const int layer = b.driver == Driver::Merged ? b.group_layer : LayerMatrix::clamp_layer(o->layer());
         if (layer != b.layer) {
             // Its contacts are now different ones: re-filter and wake it.
             b.layer = layer;
@@ -459,6 +548,7 @@ void WorldState::pose_pass() {
             }
         }
     }
+    touched.clear();
 }
 
 void WorldState::sync() {
@@ -512,6 +602,7 @@ void WorldState::update_child_pose(Body& b, Collider& c) {
     if (same_transform(local, b.compound->getChildTransform(c.child_))) return;
     b.compound->updateChildTransform(c.child_, local, false);
     b.aabb_dirty = true;
+    touch(b);
 }
 
 bool WorldState::rebuild(Body& b) {
@@ -559,8 +650,8 @@ bool WorldState::rebuild(Body& b) {
         b.shapes.push_back(std::move(made.shape));
         c.built_part_ = part;
         c.built_scale_ = glm::abs(ct.lossy_scale());
-        c.built_layer_ = c.object().layer;
-        c.built_trigger_ = c.is_trigger;
+        c.built_layer_ = c.object().layer();
+        c.built_trigger_ = c.is_trigger();
         c.seen_changes_ = ct.change_count();
     }
 
@@ -620,7 +711,7 @@ bool WorldState::rebuild(Body& b) {
     b.bt->setCollisionFlags(flags);
     if (b.motion == Motion::Kinematic) b.bt->setActivationState(DISABLE_DEACTIVATION);
 
-    b.layer = b.driver == Driver::Merged ? b.group_layer : LayerMatrix::clamp_layer(o->layer);
+    b.layer = b.driver == Driver::Merged ? b.group_layer : LayerMatrix::clamp_layer(o->layer());
     b.applied_kinematic = b.driver == Driver::Rigid && b.rigid->is_kinematic;
     b.applied_mass = mass;
     b.applied_drag = -1.0f;

@@ -10,6 +10,11 @@
 //   3. rigid bodies whose settings changed are updated (kind changes rebuild);
 //   4. dirty bodies are rebuilt from their colliders;
 //   5. bodies whose object was moved by code follow it.
+// Steps 2 and 5 look only at what changed: the world watches the transform
+// of every registered collider and of every body's object, so a move, a
+// parent's move or a layer change puts that transform on `moved`; collider
+// setters put the collider on `edited`. Both are gone through in the
+// order a pass over every collider and body would take.
 // A step then records velocities, steps Bullet once, writes dynamic bodies
 // back to their transforms, finds pairs that began touching and sends the
 // notifications.
@@ -89,6 +94,7 @@ struct WorldState {
     void rigid_disabled(RigidBody& rb);
     void merge_enabled(MergedCollider& m);
     void merge_disabled(MergedCollider& m);
+    void collider_edited(Collider& c);
 
     // ---- Work -----------------------------------------------------------------
     void sync();
@@ -119,6 +125,18 @@ struct WorldState {
     PairSet touching, touching_next, ignored;
     std::vector<ContactEvent> events;
     std::vector<SolidMotion*> solid_movers;  // enabled SolidMotion components
+    // What the world watches, by transform: the registered colliders on it
+    // and the bodies it places (see the top of this file).
+    struct Watched {
+        std::vector<Collider*> colliders;
+        std::vector<Body*> bodies;
+    };
+    std::unordered_map<const Transform*, Watched> watched;
+    std::vector<Transform*> moved;     // watched transforms changed since the last sync
+    std::vector<Collider*> edited;     // registered colliders whose fields changed
+    std::vector<Collider*> to_check;   // this sync's colliders to look at (scratch)
+    std::vector<Body*> touched;        // bodies whose pose, layer or bounds to look at
+    uint64_t syncs = 0;
     uint64_t steps = 0;
     // Open PhysicsWorld::SyncHold scopes, and whether a sync ran inside the
     // outermost one (later syncs in it have nothing to pick up).
@@ -132,6 +150,12 @@ struct WorldState {
 
 private:
     void enqueue(Collider& c);
+    void watch(Collider& c);
+    void unwatch(Collider& c);
+    void watch(Body& b);
+    void unwatch(Body& b);
+    void touch(Body& b);
+    void check_collider(Collider& c);
     void process_queue();
     void collider_pass();
     void settings_pass();

@@ -46,9 +46,9 @@ protected:
     DamageManager& target(const char* tag, glm::vec3 at, int layer = 0) {
         SceneObject& o = engine.create_object(std::string("Target-") + tag);
         o.set_tag(tag);
-        o.layer = layer;
+        o.set_layer(layer);
         o.transform().set_position(at);
-        o.add_component<BoxCollider>().size = glm::vec3(2.0f);
+        o.add_component<BoxCollider>().set_size(glm::vec3(2.0f));
         return o.add_component<DamageManager>();
     }
 
@@ -166,7 +166,7 @@ TEST_F(DamageTest, EnemyRocketExplosionSeesLayersZeroAndThreeOnly) {
     DamageManager& on5 = target("tank2", glm::vec3(0, 4, 13), 5);
     for (DamageManager* d : {&on0, &on3, &on5}) d->HP = 500;
     SceneObject& crate = engine.create_object("Crate");
-    crate.layer = 3;
+    crate.set_layer(3);
     crate.transform().set_position(glm::vec3(0, 0, 16));
     crate.add_component<BoxCollider>();
     auto& crate_body = crate.add_component<RigidBody>();
@@ -268,7 +268,7 @@ TEST_F(DamageTest, ShooterDiesByTheHandOnlyWithAnEmptyBar) {
     image.set_fill_amount(0.5f);
     SceneObject& enemy = engine.create_object("Soldier");
     enemy.transform().set_position(glm::vec3(0, 0, 0));
-    enemy.add_component<BoxCollider>().is_trigger = true;
+    enemy.add_component<BoxCollider>().set_trigger(true);
     SceneObject& gun = engine.create_object("Gun", &enemy);
     auto& brain = enemy.add_component<EnemyShoot2>();
     brain.shoot = &gun;

@@ -289,8 +289,8 @@ ish::SceneObject& moving_body(ish::Engine& engine, const char* name, const char*
     body.use_gravity = false;
     body.set_velocity({0, 0, 20});
     auto& collider = o.add_component<ish::CapsuleCollider>();
-    collider.radius = 1.0f;
-    collider.center = {0, 2, 0};
+    collider.set_radius(1.0f);
+    collider.set_center({0, 2, 0});
     return o;
 }
 

@@ -39,13 +39,13 @@ protected:
         ish::SceneObject& w = engine().create_object("TestWall");
         w.transform().set_position(f.position() + forward * (ahead + 2.0f) + glm::vec3(0, 40, 0));
         w.transform().set_rotation(glm::quatLookAtLH(forward, glm::vec3(0, 1, 0)));
-        w.add_component<ish::BoxCollider>().size = {60, 80, 4};
+        w.add_component<ish::BoxCollider>().set_size({60, 80, 4});
         return w;
     }
 
     static const ish::Collider* body_of(const ish::SceneObject& o) {
         for (const ish::Collider* c : o.get_components<ish::Collider>()) {
-            if (!c->is_trigger) return c;
+            if (!c->is_trigger()) return c;
         }
         return nullptr;
     }

@@ -147,7 +147,7 @@ TEST_F(KillCounterTest, ARocketWrecksATrafficCarWithoutCountingIt) {
     SceneObject& car = engine.create_object("Taxi");
     car.set_tag("TrafficCar");
     car.transform().set_position(glm::vec3(0, 0, 15));
-    car.add_component<BoxCollider>().size = glm::vec3(2, 2, 4);
+    car.add_component<BoxCollider>().set_size(glm::vec3(2, 2, 4));
     SceneObject& rocket = engine.instantiate(engine.prefab("TestRocket"), glm::vec3(0, 0, 0), std::nullopt);
     rocket.get_component<RigidBody>()->set_velocity(glm::vec3(0, 0, 30));
     Ref<SceneObject> rocket_ref(&rocket);
