@@ -104,7 +104,9 @@ private:
     // Started, enabled, not being destroyed, and its object active: its frame
     // hooks run.
     [[nodiscard]] bool runs_frame_hooks() const {
-        return started_ && enabled_ && !destroying_ && object_->active_in_hierarchy();
+        // One branch for the four flags: every pass tests them for every component.
+        return static_cast<bool>(static_cast<int>(started_) & static_cast<int>(enabled_) & static_cast<int>(!destroying_) &
+                                 static_cast<int>(object_->active_in_hierarchy()));
     }
 
     struct RoutineSlot {
@@ -143,15 +145,6 @@ std::unique_ptr<T> make_component() {
 // `who` (the exception being handled).
 void report_frame_hook_error(const Component& who, int kind);
 
-namespace detail {
-inline void prefetch(const void* p) { __builtin_prefetch(p, 0, 3); }
-// How far ahead a pass asks for components (kAheadFar) and for their
-// objects' transforms (kAheadNear), so that a pass over many components does
-// not wait on memory for each.
-inline constexpr std::size_t kHookAheadFar = 8;
-inline constexpr std::size_t kHookAheadNear = 4;
-}  // namespace detail
-
 // T = Component: the hooks are called through the virtual table (for a list
 // whose components are not all of one dynamic type).
 template <typename T, int Kind>
@@ -159,12 +152,9 @@ void run_frame_hooks(std::vector<Component*>& items, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         // A hook may add components of this type: the list is read again
         // each time (the newcomers, past `count`, wait for the next frame).
-        Component* const* at = items.data();
-        if (i + detail::kHookAheadFar < count) detail::prefetch(at[i + detail::kHookAheadFar]);
-        if (i + detail::kHookAheadNear < count) {
-            if (const Component* ahead = at[i + detail::kHookAheadNear]) detail::prefetch(&ahead->object_->transform());
-        }
-        Component* const c = at[i];
+        // The components of a type lie in a row (SlotPool): the memory
+        // ahead is read in order, with no asking for it.
+        Component* const c = items.data()[i];
         if (c == nullptr || !c->runs_frame_hooks()) continue;  // nullptr: removed this frame
         try {
             T& t = static_cast<T&>(*c);

@@ -48,22 +48,34 @@ namespace enemies {
     return distance_squared(a.position(), b.position());
 }
 
+// closer_than and farther_than for one limit, with the squared bounds
+// worked out once (a loop over targets tests them all against one limit).
+struct Reach {
+    // sqrt(d2) is surely below `limit` for d2 under `low`, surely above it
+    // over `high`; in between the root decides.
+    float limit, low, high;
+    explicit Reach(float l) : limit(l), low(0.0f), high(0.0f) {
+        const float l2 = l * l;
+        const float margin = l2 * 1e-5f;
+        low = l2 - margin;
+        high = l2 + margin;
+    }
+    [[nodiscard]] bool closer(float d2) const {
+        if (d2 < low) return true;
+        if (d2 > high) return false;
+        return std::sqrt(d2) < limit;
+    }
+    [[nodiscard]] bool farther(float d2) const {
+        if (d2 > high) return true;
+        if (d2 < low) return false;
+        return std::sqrt(d2) > limit;
+    }
+};
+
 // sqrt(d2) < limit, for d2 a squared distance and limit >= 0.
-[[nodiscard]] inline bool closer_than(float d2, float limit) {
-    const float l2 = limit * limit;
-    const float margin = l2 * 1e-5f;
-    if (d2 < l2 - margin) return true;
-    if (d2 > l2 + margin) return false;
-    return std::sqrt(d2) < limit;
-}
+[[nodiscard]] inline bool closer_than(float d2, float limit) { return Reach(limit).closer(d2); }
 
 // sqrt(d2) > limit, for d2 a squared distance and limit >= 0.
-[[nodiscard]] inline bool farther_than(float d2, float limit) {
-    const float l2 = limit * limit;
-    const float margin = l2 * 1e-5f;
-    if (d2 > l2 + margin) return true;
-    if (d2 < l2 - margin) return false;
-    return std::sqrt(d2) > limit;
-}
+[[nodiscard]] inline bool farther_than(float d2, float limit) { return Reach(limit).farther(d2); }
 
 }  // namespace enemies

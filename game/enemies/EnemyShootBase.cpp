@@ -20,15 +20,16 @@ EnemyShootBase::Sight EnemyShootBase::look() const {
     // Read once: the stores into `s` below could otherwise make every
     // iteration read the list and the table again.
     const ish::ObjectTable::View table = ish::ObjectTable::instance().view();
-    const std::size_t n = Target.size();
+    const std::size_t n = Target.size() < 3 ? Target.size() : 3;
     const ish::Ref<ish::SceneObject>* entries = Target.data();
-    for (std::size_t i = 0; i < 3; ++i) {
-        ish::SceneObject* o = i < n ? enemies::resolve(table, entries[i]) : nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        ish::SceneObject* o = enemies::resolve(table, entries[i]);
+        if (o == nullptr) continue;
         s.object[i] = o;
-        s.live[i] = o != nullptr && o->active_in_hierarchy();
         // Every rule reads the distance of live entries only.
-        s.distance2[i] = s.live[i] ? enemies::distance_squared(self, o->transform())
-                                   : std::numeric_limits<float>::infinity();
+        if (!o->active_in_hierarchy()) continue;
+        s.live[i] = true;
+        s.distance2[i] = enemies::distance_squared(self, o->transform());
     }
     return s;
 }

@@ -25,6 +25,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 class EnemyShootBase : public ish::Component {
@@ -42,7 +43,9 @@ protected:
     struct Sight {
         std::array<ish::SceneObject*, 3> object{};  // nullptr when absent
         std::array<bool, 3> live{};
-        std::array<float, 3> distance2{};           // squared distance; infinite unless live
+        // Squared distance; infinite unless live.
+        std::array<float, 3> distance2{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::infinity()};
         [[nodiscard]] bool live_closer(std::size_t i, float limit) const {
             return live[i] && enemies::closer_than(distance2[i], limit);
         }

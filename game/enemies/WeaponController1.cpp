@@ -21,14 +21,14 @@ ISH_REGISTER_TYPE(WeaponController1) {
 
 void WeaponController1::update() {
     const ish::Transform& self = object().transform();
-    const float range = static_cast<float>(Range);
+    const enemies::Reach reach(static_cast<float>(Range));
     const std::size_t n = target.size() < 3 ? target.size() : 3;
     const ish::ObjectTable::View table = ish::ObjectTable::instance().view();
     const ish::Ref<ish::SceneObject>* entries = target.data();
     for (std::size_t i = 0; i < n; ++i) {
         const ish::SceneObject* o = enemies::resolve(table, entries[i]);
         if (o == nullptr || !o->active_in_hierarchy()) continue;
-        if (!enemies::closer_than(enemies::distance_squared(self, o->transform()), range)) continue;
+        if (!reach.closer(enemies::distance_squared(self, o->transform()))) continue;
         if (i == 2) ish::log("shoooot");
         queue_weapon();
     }

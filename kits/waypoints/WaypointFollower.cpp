@@ -100,6 +100,23 @@ void WaypointFollower::update() {
     if (!following_ || paused_ || points_.empty()) return;
     Transform& tr = object().transform();
     const float step = speed * static_cast<float>(Engine::current().clock.delta);
+    // The common case, in a few instructions: a root object that nothing
+    // else has moved, one step along its stretch and still short of the
+    // point. The same steps as below, without the cases that cannot occur.
+    if (tr.parent() == nullptr && step > 0.0f && stretch_ == next_ && left_ > step + kNear) {
+        const glm::vec3 at = tr.local_position();
+        const float left = left_ - step;
+        if (at == left_at_ && !(left < kNear)) {
+            const glm::vec3 next = at + dir_ * step;
+            left_ = left;
+            tr.set_local_position(next);
+            left_at_ = next;
+            if (!orient_to_path) return;
+            if (faced_ && faced_index_ == next_ && tr.local_rotation() == faced_rotation_) return;
+            face_next();
+            return;
+        }
+    }
     glm::vec3 here = world_position(tr);
     // Nothing else has moved the object since the last step: the stretch
     // toward the same point goes on in the same direction, with the same
