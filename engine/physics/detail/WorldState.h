@@ -81,6 +81,17 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 struct WorldState {
+    // Bullet's contact and pair pools, made up front. A level keeps far
+    // fewer pairs touching than Bullet's default of 4096 each (3.6 MB made
+    // and written at start); past the pool Bullet takes each further one
+    // from the heap, so a crowded scene behaves the same, only allocating.
+    static btDefaultCollisionConstructionInfo pool_sizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     explicit WorldState(Engine& engine);
     ~WorldState();
     WorldState(const WorldState&) = delete;
@@ -109,7 +120,7 @@ struct WorldState {
 
     Engine& engine;
     PhysicsSettings settings;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{pool_sizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
