@@ -24,6 +24,12 @@ constexpr std::size_t kLargestChunk = 256 * 1024;
 SlotPool::SlotPool(std::size_t size, std::size_t align)
     : size_(size), stride_((std::max<std::size_t>(size, 8) + align - 1) / align * align), chunk_bytes_(kFirstChunk) {}
 
+SlotPool::~SlotPool() {
+    for (void* chunk : chunks_) {
+        ::operator delete(chunk, std::align_val_t{kChunkAlign});
+    }
+}
+
 void SlotPool::grow() {
     std::size_t bytes = chunk_bytes_ < stride_ ? stride_ : chunk_bytes_;
     void* chunk = ::operator new(bytes, std::align_val_t{kChunkAlign});

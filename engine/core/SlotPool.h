@@ -19,6 +19,8 @@ public:
     // Blocks of `size` bytes lying `align` bytes apart at the least (a power
     // of two from 8 to 64: 64 starts every block on a cache line of its own).
     SlotPool(std::size_t size, std::size_t align);
+    // Frees every chunk: the blocks handed out must all be given back first.
+    ~SlotPool();
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
 
@@ -42,7 +44,7 @@ private:
     char* end_ = nullptr;
     std::size_t chunk_bytes_;     // size of the next chunk (doubles up to a limit)
     std::size_t in_use_ = 0;
-    std::vector<void*> chunks_;   // kept for the life of the program
+    std::vector<void*> chunks_;   // kept for the life of the pool
 };
 
 // Pools by block size (rounded up to 8 bytes).
