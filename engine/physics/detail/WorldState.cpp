@@ -475,7 +475,7 @@ void WorldState::collider_pass() {
         t->clear_note();
         const auto it = watched.find(t);
         if (it == watched.end()) continue;
-for (Collider* c : it->second.colliders) consider(*c);
+        for (Collider* c : it->second.colliders) consider(*c);
         for (Body* b : it->second.bodies) touch(*b);
     }
     moved.clear();
