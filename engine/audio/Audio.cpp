@@ -43,11 +43,18 @@ double Audio::now() const { return engine_.clock.real_time; }
 
 // ---- Clips ---------------------------------------------------------------------
 
-AudioClipPtr Audio::find_clip(std::string_view name, std::string& error) { return clips_.find(name, error); }
+AudioClipPtr Audio::find_clip(std::string_view name, std::string& error) {
+    AudioClipPtr c = clips_.find(name, error);
+    // With a device the samples are made while the scene loads, so that the
+    // first time a long sound plays does not stall a frame; without one they
+    // are made only if something asks for them.
+    if (c != nullptr && !c->samples_made() && recording() == nullptr) (void)c->samples();
+    return c;
+}
 
 AudioClipPtr Audio::clip(std::string_view name) {
     std::string error;
-    AudioClipPtr c = clips_.find(name, error);
+    AudioClipPtr c = find_clip(name, error);
     if (c == nullptr) logf("audio: {}", error);
     return c;
 }

@@ -23,11 +23,27 @@ AudioClip::AudioClip(std::string name, int sample_rate, int channels, std::vecto
     if (sample_rate_ <= 0) throw std::invalid_argument("audio clip: sample rate must be positive");
     if (channels_ != 1 && channels_ != 2) throw std::invalid_argument("audio clip: one or two channels");
     samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+    frames_ = samples_.size() / static_cast<std::size_t>(channels_);
+}
+
+AudioClip::AudioClip(std::string name, int sample_rate, int channels, std::size_t frames,
+                     std::function<std::vector<float>()> make)
+    : name_(std::move(name)), sample_rate_(sample_rate), channels_(channels), frames_(frames), make_(std::move(make)) {
+    if (sample_rate_ <= 0) throw std::invalid_argument("audio clip: sample rate must be positive");
+    if (channels_ != 1 && channels_ != 2) throw std::invalid_argument("audio clip: one or two channels");
+    if (!make_) throw std::invalid_argument("audio clip: nothing to make the samples with");
+}
+
+void AudioClip::make_samples() const {
+    samples_ = make_();
+    // The length was promised before the samples existed; voices were timed by it.
+    samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0.0f);
+    made_now_ = true;
 }
 
 float AudioClip::peak() const {
     float p = 0.0f;
-    for (float s : samples_) p = std::max(p, std::fabs(s));
+    for (float s : samples()) p = std::max(p, std::fabs(s));
     return p;
 }
 

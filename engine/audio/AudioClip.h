@@ -5,6 +5,9 @@
 //
 // Samples are 32-bit floats in -1..1, interleaved when the clip has two
 // channels, at the clip's own sample rate; the sound device converts them.
+// A synthesised clip may make its samples when they are first asked for
+// (its length is known from the start): a run without a sound device never
+// holds the samples of clips nobody hears.
 //
 // Scene files name clips: a field of type AudioClipPtr takes the clip's name
 // ("click" finds assets/sounds/click.wav, else assets/sounds/click.json, a
@@ -12,9 +15,12 @@
 // broken sound stops the load with a message naming the file and the place.
 #include "engine/core/FieldTraits.h"
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +30,24 @@ namespace ish {
 class AudioClip {
 public:
     AudioClip(std::string name, int sample_rate, int channels, std::vector<float> samples);
+    // A clip of `frames` sample frames whose samples `make` returns the first
+    // time they are asked for (from any thread; `make` runs once). `make`
+    // must return frames × channels samples.
+    AudioClip(std::string name, int sample_rate, int channels, std::size_t frames,
+              std::function<std::vector<float>()> make);
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] int sample_rate() const { return sample_rate_; }
     [[nodiscard]] int channels() const { return channels_; }
-    [[nodiscard]] const std::vector<float>& samples() const { return samples_; }
+    // Makes the samples first if they are not made yet.
+    [[nodiscard]] const std::vector<float>& samples() const {
+        if (make_) std::call_once(made_, [this] { make_samples(); });
+        return samples_;
+    }
+    // Whether the samples exist already (a clip made from samples always).
+    [[nodiscard]] bool samples_made() const { return !make_ || made_now_; }
     // Sample frames (one sample per channel).
-    [[nodiscard]] std::size_t frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    [[nodiscard]] std::size_t frames() const { return frames_; }
     // Seconds.
     [[nodiscard]] double length() const { return static_cast<double>(frames()) / sample_rate_; }
     // The largest absolute sample value (0 for silence).
@@ -51,10 +68,16 @@ public:
                                                                    const std::string& file, std::string& error);
 
 private:
+    void make_samples() const;
+
     std::string name_;
     int sample_rate_;
     int channels_;
-    std::vector<float> samples_;
+    std::size_t frames_ = 0;
+    std::function<std::vector<float>()> make_;  // empty when the samples were given
+    mutable std::once_flag made_;
+    mutable std::atomic<bool> made_now_{false};
+    mutable std::vector<float> samples_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

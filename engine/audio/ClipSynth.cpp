@@ -406,16 +406,29 @@ AudioClipPtr ClipSynth::build(const nlohmann::json& def, std::string name, const
                    std::to_string(static_cast<long long>(kMaxRenderedSamples / 1e6)) +
                    " million (shorten or merge layers, or lower the sample rate)");
         }
-        Rng rng(static_cast<uint64_t>(seed));
-        std::vector<double> mix;
-        for (const Piece& p : pieces) render(p, rate, mix, rng);
-        if (has_length) mix.resize(static_cast<std::size_t>(std::llround(length * rate)), 0.0);
-        if (mix.empty()) r.fail("the sound is empty (no layer has a duration)");
-        std::vector<float> samples(mix.size());
-        for (std::size_t i = 0; i < mix.size(); ++i) {
-            samples[i] = static_cast<float>(std::clamp(mix[i] * volume, -1.0, 1.0));
+        // The clip's length in samples: where the last piece ends, or the
+        // length asked for. The samples are mixed when first needed (a
+        // clip's definition is checked in full here, so that cannot fail).
+        std::size_t frames = 0;
+        for (const Piece& p : pieces) {
+            frames = std::max(frames, static_cast<std::size_t>(std::llround(p.start * rate)) +
+                                          static_cast<std::size_t>(std::llround(p.duration * rate)));
         }
-        return std::make_shared<const AudioClip>(std::move(name), rate, 1, std::move(samples));
+        if (has_length) frames = static_cast<std::size_t>(std::llround(length * rate));
+        if (frames == 0) r.fail("the sound is empty (no layer has a duration)");
+        auto mix_samples = [pieces = std::move(pieces), rate, volume, seed, frames] {
+            Rng rng(static_cast<uint64_t>(seed));
+            std::vector<double> mix;
+            mix.reserve(frames);
+            for (const Piece& p : pieces) render(p, rate, mix, rng);
+            mix.resize(frames, 0.0);
+            std::vector<float> samples(mix.size());
+            for (std::size_t i = 0; i < mix.size(); ++i) {
+                samples[i] = static_cast<float>(std::clamp(mix[i] * volume, -1.0, 1.0));
+            }
+            return samples;
+        };
+        return std::make_shared<const AudioClip>(std::move(name), rate, 1, frames, std::move(mix_samples));
     } catch (const SynthError& e) {
         error = e.what();
         return nullptr;

@@ -512,6 +512,37 @@ TEST(ClipSynthTest, DefinitionsMakeTheTonesNoiseSweepsAndNotesTheyDescribe) {
     EXPECT_LE(loud->peak(), 1.0f);
 }
 
+// A synthesised clip's length is known when it loads (voices are timed by
+// it) and its samples are mixed only when first asked for: the length must
+// be the one the mix then has, wherever the pieces start and end.
+TEST(ClipSynthTest, AClipKnowsItsLengthBeforeItsSamplesAreMixed) {
+    struct Case {
+        const char* definition;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {R"({"sample_rate": 8000, "type": "tone", "frequency": 440, "duration": 0.5})", 4000},
+        // A late start leaves silence in front; the end of the latest piece counts, not the last one.
+        {R"({"sample_rate": 8000, "layers": [{"type": "tone", "frequency": 300, "start": 0.25, "duration": 0.5},
+                                             {"type": "noise", "duration": 0.1}]})", 6000},
+        // A length cuts the pieces short or pads them with silence.
+        {R"({"sample_rate": 8000, "length": 0.2, "type": "noise", "duration": 1})", 1600},
+        {R"({"sample_rate": 8000, "length": 1.5, "type": "sweep", "from": 100, "to": 900, "duration": 0.5})", 12000},
+        // Notes and rests follow each other at the tempo: 4 beats at 120 per minute.
+        {R"({"sample_rate": 8000, "type": "notes", "tempo": 120, "notes": ["C4", "-", "E4:2"]})", 16000},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        AudioClipPtr clip = ClipSynth::build(nlohmann::json::parse(c.definition), "t", "t.json", error);
+        ASSERT_NE(clip, nullptr) << error;
+        EXPECT_FALSE(clip->samples_made()) << c.definition;
+        EXPECT_EQ(clip->frames(), c.frames) << c.definition;
+        EXPECT_EQ(clip->samples().size(), c.frames) << c.definition;
+        EXPECT_TRUE(clip->samples_made());
+        EXPECT_GT(clip->peak(), 0.05f) << c.definition;
+    }
+}
+
 TEST(ClipSynthTest, BrokenDefinitionsNameTheFileThePlaceAndTheProblem) {
     struct Case {
         const char* definition;
@@ -624,6 +655,13 @@ TEST_F(AudioTest, SceneFilesNameClipsAndAnUnknownOneStopsTheLoad) {
     engine.scenes().load_now("Good");
     AudioSource& horn = *engine.find("Horn")->get_component<AudioSource>();
     EXPECT_EQ(horn.clip, audio().clip("beep")) << "the same cached clip";
+    // Headless, nothing has asked for the synthesised samples yet; they are
+    // mixed when asked for, at the length the clip promised.
+    EXPECT_FALSE(horn.clip->samples_made());
+    const std::size_t promised = horn.clip->frames();
+    EXPECT_GT(horn.clip->peak(), 0.1f);
+    EXPECT_TRUE(horn.clip->samples_made());
+    EXPECT_EQ(horn.clip->samples().size(), promised);
     EXPECT_FLOAT_EQ(horn.volume, 0.25f);
     EXPECT_EQ(engine.find("Quiet")->get_component<AudioSource>()->clip, nullptr);
     try {
@@ -653,7 +691,9 @@ TEST(GameSoundsTest, EverySoundDefinitionBuildsAndTheLoopsWrapCleanly) {
         std::string error;
         AudioClipPtr c = library.find(name, error);
         ASSERT_NE(c, nullptr) << error;
+        const std::size_t promised = c->frames();  // known before the samples are mixed
         EXPECT_GT(c->peak(), 0.1f) << name << " is too quiet to hear";
+        EXPECT_EQ(c->samples().size(), promised) << name;
         std::size_t clipped = 0;
         for (float v : c->samples()) clipped += std::fabs(v) >= 0.999f ? 1 : 0;
         EXPECT_LE(clipped, c->samples().size() / 1000) << name << " clips";
@@ -705,6 +745,7 @@ TEST_F(AudioTest, TheMixerDeviceSoundsWhatASourcePlays) {
                    "envelope": {"attack": 0.001, "release": 0.001}})");
     AudioSource& s = source();
     s.clip = clip("kilo");
+    EXPECT_TRUE(s.clip->samples_made()) << "with a device, a clip is mixed while it loads, not when it first plays";
     auto wall = std::chrono::steady_clock::now();
     auto pump = [&](double seconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
