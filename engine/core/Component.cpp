@@ -6,11 +6,36 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ish {
 
-Component::~Component() { destroy_routine_frames(); }
+struct Component::RoutineTable {
+    // Never destroyed: components may outlive other statics.
+    static std::unordered_map<uint32_t, Routines>& get() {
+        static auto* states = new std::unordered_map<uint32_t, Routines>();
+        return *states;
+    }
+};
 
+Component::~Component() {
+    if (!has_routines_) return;
+    destroy_routine_frames();
+    RoutineTable::get().erase(slot());
+}
+
+Component::Routines& Component::routines() {
+    if (!has_routines_) {
+        has_routines_ = true;
+        return RoutineTable::get()[slot()] = Routines{};
+    }
+    return RoutineTable::get().find(slot())->second;
+}
+
+std::size_t Component::routine_count() const {
+    if (!has_routines_) return 0;
+    return RoutineTable::get().find(slot())->second.slots.size();
+}
 
 const std::string& Component::type_name() const {
     static const std::string unknown = "Component";
@@ -48,8 +73,9 @@ void Component::start_routine(Routine routine) {
         h.destroy();
         return;
     }
-    const uint32_t id = next_routine_id_++;
-    routines_.push_back(RoutineSlot{id, h});
+    Routines& r = routines();
+    const uint32_t id = r.next_id++;
+    r.slots.push_back(RoutineSlot{id, h});
     resume_routine(id);
 }
 
@@ -63,38 +89,44 @@ void Component::start_routine(std::string_view name, Arg arg) {
 }
 
 void Component::stop_all_routines() {
-    for (auto it = routines_.begin(); it != routines_.end();) {
-        if (it->id == running_routine_) {
+    if (!has_routines_) return;
+    Routines& r = routines();
+    std::vector<RoutineSlot>& slots = r.slots;
+    for (auto it = slots.begin(); it != slots.end();) {
+        if (it->id == r.running) {
             stop_requested_ = true;  // the running frame is destroyed when it suspends
             ++it;
         } else {
             it->handle.destroy();
-            it = routines_.erase(it);
+            it = slots.erase(it);
         }
     }
 }
 
 void Component::resume_routine(uint32_t id) {
-    auto find = [this, id] {
-        return std::find_if(routines_.begin(), routines_.end(), [id](const RoutineSlot& s) { return s.id == id; });
+    if (!has_routines_) return;
+    // The state stays put while routines run (it goes only with the component).
+    Routines& r = routines();
+    auto find = [&r, id] {
+        return std::find_if(r.slots.begin(), r.slots.end(), [id](const RoutineSlot& s) { return s.id == id; });
     };
     auto it = find();
-    if (it == routines_.end()) return;
+    if (it == r.slots.end()) return;
     Routine::Handle h = it->handle;
-    const uint32_t outer = running_routine_;
+    const uint32_t outer = r.running;
     const bool outer_stop = stop_requested_;
-    running_routine_ = id;
+    r.running = id;
     stop_requested_ = false;
     h.promise().wait = WaitKind::None;
     h.resume();
-    running_routine_ = outer;
+    r.running = outer;
     const bool stopped = stop_requested_;
     stop_requested_ = outer_stop;
 
     it = find();  // the routine may have started others
     if (h.done() || stopped || destroying_) {
         std::exception_ptr error = h.promise().error;
-        if (it != routines_.end()) routines_.erase(it);
+        if (it != r.slots.end()) r.slots.erase(it);
         h.destroy();
         if (error) Engine::current().report_error(this, "routine", error);
         return;
@@ -105,10 +137,12 @@ void Component::resume_routine(uint32_t id) {
 }
 
 void Component::destroy_routine_frames() {
-    for (auto& r : routines_) {
-        if (r.id != running_routine_) r.handle.destroy();
+    if (!has_routines_) return;
+    Routines& state = routines();
+    for (auto& r : state.slots) {
+        if (r.id != state.running) r.handle.destroy();
     }
-    routines_.clear();
+    state.slots.clear();
 }
 
 }  // namespace ish

@@ -81,7 +81,7 @@ public:
     // Starts the registered routine operation `name`.
     void start_routine(std::string_view name, Arg arg = {});
     void stop_all_routines();
-    [[nodiscard]] std::size_t routine_count() const { return routines_.size(); }
+    [[nodiscard]] std::size_t routine_count() const;
 
     // Shorthands through the object.
     template <typename T>
@@ -113,27 +113,34 @@ private:
         uint32_t id;
         Routine::Handle handle;
     };
+    // The routines of a component that started any (most never do), kept
+    // outside the component, by its slot in the object table.
+    struct Routines {
+        std::vector<RoutineSlot> slots;
+        uint32_t next_id = 1;
+        uint32_t running = 0;  // the one being resumed, 0 when none
+    };
+    // This component's routines; made on first use.
+    Routines& routines();
+    struct RoutineTable;
     // Resumes routine `id`; false when it has ended or was stopped.
     void resume_routine(uint32_t id);
     void destroy_routine_frames();
 
-    // Positions in the engine's fixed/update/late hook lists and in its list
-    // of the type's live components (kNoSlot when absent).
-    static constexpr uint32_t kNoSlot = 0xffffffffu;
-    uint32_t hook_slot_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
-    SceneObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    // Laid out for the frame hook passes: the flags and the object first,
+    // and little else in the base (40 bytes), so that the first fields of
+    // the type share their cache line.
     bool enabled_ = true;
-    bool awoken_ = false;
     bool started_ = false;
-    bool start_queued_ = false;
-    bool enable_called_ = false;  // on_enable ran and on_disable has not yet
     bool destroying_ = false;
     bool live_ = false;           // attached to a running scene (not a template)
-    std::vector<RoutineSlot> routines_;
-    uint32_t next_routine_id_ = 1;
-    uint32_t running_routine_ = 0;
+    bool awoken_ = false;
+    bool start_queued_ = false;
+    bool enable_called_ = false;  // on_enable ran and on_disable has not yet
     bool stop_requested_ = false;
+    bool has_routines_ = false;   // routines() was made
+    SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
 };
 
 template <typename T>

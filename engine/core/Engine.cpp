@@ -158,14 +158,28 @@ void Engine::HookList::add(Component& c, int kind) {
     // another dynamic type ever join the list, the whole list is called
     // through the virtual table.
     if (hooks && std::type_index(typeid(c)) != c.type_->type) list.run = virtual_runner(kind);
-    c.hook_slot_[kind] = static_cast<uint32_t>(list.items.size());
+    set_place(c, static_cast<uint32_t>(list.items.size()));
     list.items.push_back(&c);
 }
 
-void Engine::HookList::remove(Component& c, int kind) {
-    const uint32_t slot = c.hook_slot_[kind];
-    if (slot == Component::kNoSlot) return;
-    c.hook_slot_[kind] = Component::kNoSlot;
+void Engine::HookList::set_place(const Component& c, uint32_t at) {
+    const std::size_t slot = c.slot();
+    if (slot >= places.size()) {
+        if (at == kNoPlace) return;
+        places.resize(std::max<std::size_t>(slot + 1, places.size() * 2), kNoPlace);
+    }
+    places[slot] = at;
+}
+
+uint32_t Engine::HookList::place(const Component& c) const {
+    const std::size_t slot = c.slot();
+    return slot < places.size() ? places[slot] : kNoPlace;
+}
+
+void Engine::HookList::remove(Component& c) {
+    const uint32_t slot = place(c);
+    if (slot == kNoPlace) return;
+    set_place(c, kNoPlace);
     const auto it = type_index.find(c.type_);
     if (it == type_index.end()) return;
     TypeHooks& list = types[it->second];
@@ -180,11 +194,11 @@ void Engine::HookList::remove(Component& c, int kind) {
     ++holes;
 }
 
-void Engine::HookList::compact(int kind) {
+void Engine::HookList::compact() {
     if (holes == 0) return;
     for (TypeHooks& list : types) {
         if (list.holes == 0) continue;
-        close_up(list.items, [kind](Component& c, std::size_t at) { c.hook_slot_[kind] = static_cast<uint32_t>(at); });
+        close_up(list.items, [this](Component& c, std::size_t at) { set_place(c, static_cast<uint32_t>(at)); });
         list.holes = 0;
     }
     holes = 0;
@@ -196,10 +210,10 @@ void Engine::compact_objects() {
 }
 
 void Engine::compact_hooks() {
-    fixed_list_.compact(kFixedHook);
-    update_list_.compact(kUpdateHook);
-    late_list_.compact(kLateHook);
-    typed_list_.compact(kTypedList);
+    fixed_list_.compact();
+    update_list_.compact();
+    late_list_.compact();
+    typed_list_.compact();
 }
 
 void Engine::register_component(Component& c) {
@@ -213,10 +227,10 @@ void Engine::register_component(Component& c) {
 }
 
 void Engine::unregister_component(Component& c) {
-    fixed_list_.remove(c, kFixedHook);
-    update_list_.remove(c, kUpdateHook);
-    late_list_.remove(c, kLateHook);
-    typed_list_.remove(c, kTypedList);
+    fixed_list_.remove(c);
+    update_list_.remove(c);
+    late_list_.remove(c);
+    typed_list_.remove(c);
     if (c.start_queued_) {
         start_queue_.erase(std::remove(start_queue_.begin(), start_queue_.end(), &c), start_queue_.end());
         c.start_queued_ = false;

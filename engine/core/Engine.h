@@ -263,9 +263,17 @@ private:
         // joins or leaves (never per frame).
         std::unordered_map<const TypeInfo*, uint32_t> type_index;
         std::size_t holes = 0;
+        // Each member's place in its type's items, by the member's slot in
+        // the object table (kNoPlace when not a member): leaving the list
+        // takes no search. Kept here rather than in the component, whose
+        // first bytes are read by every frame hook pass.
+        static constexpr uint32_t kNoPlace = 0xffffffffu;
+        std::vector<uint32_t> places;
+        void set_place(const Component& c, uint32_t place);
+        [[nodiscard]] uint32_t place(const Component& c) const;
         void add(Component& c, int kind);
-        void remove(Component& c, int kind);
-        void compact(int kind);
+        void remove(Component& c);
+        void compact();
     };
 
     // Adds an object tree built off-line to the flat owning list (live).
