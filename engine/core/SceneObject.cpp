@@ -17,9 +17,11 @@ SceneObject::~SceneObject() {
     owned_children_.clear();
     for (Transform* c : transform_.children_) c->parent_ = nullptr;
     transform_.children_.clear();
+    transform_.has_children_ = false;
     if (Transform* p = transform_.parent_) {
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &transform_), siblings.end());
+        p->has_children_ = !siblings.empty();
         transform_.parent_ = nullptr;
     }
 }

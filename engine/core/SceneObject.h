@@ -24,13 +24,15 @@ struct TypeInfo;
 class SceneObject : public Object {
     // The flags and the transform come first, in the object's first cache
     // line: frame hooks read them for every object every frame.
+    // Four flags fill the object table's slot's line-mate bytes, so that the
+    // transform starts at byte 16 and its change count stays in the line.
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // false until live
-    bool template_ = false;
     bool live_ = false;
     bool destroy_pending_ = false;
-    bool persistent_ = false;
     Transform transform_;
+    bool template_ = false;
+    bool persistent_ = false;
 
 public:
     explicit SceneObject(std::string object_name = "GameObject");

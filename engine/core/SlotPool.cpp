@@ -104,7 +104,9 @@ std::size_t trailer_at(std::size_t size) { return (size + 7) / 8 * 8; }
 SlotPool& make_pool(std::size_t size) {
     // Never destroyed, as above; the list keeps them reachable.
     static auto* pools = new std::vector<std::unique_ptr<SlotPool>>();
-    pools->push_back(std::make_unique<SlotPool>(trailer_at(size) + sizeof(SlotPool*), 16));
+    // Each component on a cache line of its own: its engine flags and its
+    // type's first fields, which frame hooks read, come in one line.
+    pools->push_back(std::make_unique<SlotPool>(trailer_at(size) + sizeof(SlotPool*), 64));
     return *pools->back();
 }
 

@@ -213,9 +213,13 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     Transform* old = parent_;
     if (old != nullptr) {
         std::erase(old->children_, this);
+        old->has_children_ = !old->children_.empty();
     }
     parent_ = parent;
-    if (parent_ != nullptr) parent_->children_.push_back(this);
+    if (parent_ != nullptr) {
+        parent_->children_.push_back(this);
+        parent_->has_children_ = true;
+    }
     if (keep_world) {
         if (parent_ == nullptr) {
             local_position_ = world_pos;

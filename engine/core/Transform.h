@@ -123,7 +123,7 @@ private:
         ++changes_;
         dirty_ = true;
         note_change();
-        if (!children_.empty()) mark_children_dirty();
+        if (has_children_) mark_children_dirty();
     }
     void mark_children_dirty();
     [[nodiscard]] glm::vec3 child_position() const;
@@ -136,8 +136,9 @@ private:
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
-    bool watched_ = false;  // watch_list_ is set
-    bool noted_ = false;    // on watch_list_
+    bool watched_ = false;       // watch_list_ is set
+    bool noted_ = false;         // on watch_list_
+    bool has_children_ = false;  // children_ is not empty (read by every move)
     uint64_t changes_ = 0;
     std::vector<Transform*> children_;
     glm::vec3 local_scale_{1.0f};

@@ -29,6 +29,11 @@
 #include <vector>
 
 class EnemyShootBase : public ish::Component {
+protected:
+    // First: the flag and the target list every frame reads share the
+    // component's first cache line with the engine's flags.
+    bool dead_ = false;
+
 public:
     std::vector<ish::Ref<ish::SceneObject>> Target;  // the target set; entries 0..2 are read
     ish::Ref<ish::Animator> anim;                     // the enemy's animation controller (optional)
@@ -65,8 +70,6 @@ protected:
     ish::WaypointFollower& follower();
     // Turns `part` to face `target` (full three-axis facing).
     static void face(ish::SceneObject& part, const ish::SceneObject& target);
-
-    bool dead_ = false;
 
 private:
     ish::Ref<ish::WaypointFollower> follower_;

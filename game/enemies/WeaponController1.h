@@ -22,10 +22,11 @@
 
 class WeaponController1 : public ish::Component {
 public:
+    // The fields every frame reads first, on the component's first cache line.
+    int Range = 55;                                       // world units
+    std::vector<ish::Ref<ish::SceneObject>> target;      // entries 0..2 are read
     std::vector<ish::Ref<ish::SceneObject>> WeaponLists;  // each entry carries a WeaponLauncher
     int CurrentWeapon = 0;
-    std::vector<ish::Ref<ish::SceneObject>> target;      // entries 0..2 are read
-    int Range = 55;                                       // world units
 
     // Fires the current weapon: the same as LaunchWeapon().
     void Weapon();

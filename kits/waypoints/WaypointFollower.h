@@ -29,12 +29,34 @@
 namespace ish {
 
 class WaypointFollower : public Component {
+    // The fields every step reads come first, so that they share the
+    // component's first two cache lines with the engine's flags.
+    bool following_ = false;
+    bool paused_ = false;
+    // The facing last set by face_next, to skip turning again to the same one.
+    bool faced_ = false;
+
+public:
+    bool orient_to_path = true;
+    float speed = 5.0f;  // world units per second
+
+private:
+    int next_ = 0;
+    // The stretch being walked: toward point `stretch_` (-1: none) at
+    // stretch_point_, in direction dir_, left_ units still to go, and where
+    // the last step left the object.
+    int stretch_ = -1;
+    int faced_index_ = -1;
+    float left_ = 0.0f;
+    glm::vec3 dir_{0.0f};
+    glm::vec3 left_at_{0.0f};
+    glm::quat faced_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<glm::vec3> points_;
+
 public:
     Ref<WaypointPath> path;
     bool curved = false;
     bool close_path = false;
-    bool orient_to_path = true;
-    float speed = 5.0f;  // world units per second
     bool follow_on_start = true;
     int start_point = 0;  // the waypoint headed for first when the path is taken on start
 
@@ -66,24 +88,9 @@ private:
     void rebuild_points();
     void face_next();
 
-    std::vector<glm::vec3> points_;
     Ref<WaypointPath> followed_;  // the path points_ came from
-    int next_ = 0;
-    bool paused_ = false;
-    bool following_ = false;
-    bool given_path_ = false;  // set_path ran (start leaves it alone)
-    // The facing last set by face_next, to skip turning again to the same one.
-    bool faced_ = false;
-    int faced_index_ = -1;
-    glm::quat faced_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    // The stretch being walked: toward point `stretch_` (-1: none) at
-    // stretch_point_, in direction dir_, left_ units still to go, and where
-    // the last step left the object.
-    int stretch_ = -1;
+    bool given_path_ = false;     // set_path ran (start leaves it alone)
     glm::vec3 stretch_point_{0.0f};
-    glm::vec3 dir_{0.0f};
-    float left_ = 0.0f;
-    glm::vec3 left_at_{0.0f};
 };
 
 }  // namespace ish

@@ -64,10 +64,13 @@ TEST_F(Storage, ComponentsOfOneTypeAndObjectsLieInARow) {
     }
     // Within a chunk each next one directly follows; a new chunk may start
     // anywhere, but few do.
+    // Each starts a cache line, where a frame hook pass reads its flags.
     int jumps = 0;
-    for (int i = 1; i < kCount; ++i) {
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(address(walkers[i]) % 64, 0u) << i;
+        if (i == 0) continue;
         const uintptr_t step = address(walkers[i]) - address(walkers[i - 1]);
-        if (step >= sizeof(Walker) && step < sizeof(Walker) + 32) continue;
+        if (step >= sizeof(Walker) && step < sizeof(Walker) + 72) continue;
         ++jumps;
     }
     EXPECT_LE(jumps, 8);
