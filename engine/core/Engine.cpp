@@ -577,12 +577,18 @@ SceneObject* Engine::find_with_tag(std::string_view tag) const {
 
 std::vector<SceneObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    find_all_with_tag(tag, out);
+    return out;
+}
+
+void Engine::find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    out.clear();
     auto it = by_tag_.find(tag);
-    if (it == by_tag_.end()) return out;
+    if (it == by_tag_.end()) return;
+    out.reserve(it->second.items.size());
     for (SceneObject* o : it->second.items) {
         if (o != nullptr && o->active_in_hierarchy_ && !o->destroy_pending_) out.push_back(o);
     }
-    return out;
 }
 
 std::vector<SceneObject*> Engine::all_objects() const {

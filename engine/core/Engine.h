@@ -148,6 +148,9 @@ public:
     [[nodiscard]] SceneObject* find(std::string_view name) const;
     [[nodiscard]] SceneObject* find_with_tag(std::string_view tag) const;
     [[nodiscard]] std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+    // The same into `out` (emptied first): a caller that searches every
+    // frame keeps `out`, and once it has grown the search allocates nothing.
+    void find_all_with_tag(std::string_view tag, std::vector<SceneObject*>& out) const;
     // Every live object, active or not, in creation order.
     [[nodiscard]] std::vector<SceneObject*> all_objects() const;
     [[nodiscard]] SceneObject* find_any(std::string_view name) const;

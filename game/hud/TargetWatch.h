@@ -33,8 +33,10 @@ void visit_targets(ish::Engine& engine, const std::vector<Entry>& last, Visit&& 
     // Targets come in the same order as last time, give or take a few: the
     // search for an object's entry starts after the last one found.
     std::size_t next = 0;
+    std::vector<ish::SceneObject*> found;  // one allocation for all the tags
     for (std::string_view tag : kTargetTags) {
-        for (ish::SceneObject* o : engine.find_all_with_tag(tag)) {
+        engine.find_all_with_tag(tag, found);
+        for (ish::SceneObject* o : found) {
             const ish::Ref<ish::SceneObject> ref(o);
             const Entry* before = nullptr;
             for (std::size_t n = 0; n < last.size(); ++n) {

@@ -43,7 +43,8 @@ void DroidAI::update() {
 
     target_.reset();
     float best = std::numeric_limits<float>::max();
-    for (SceneObject* candidate : engine.find_all_with_tag(TargetTag)) {
+    engine.find_all_with_tag(TargetTag, candidates_);
+    for (SceneObject* candidate : candidates_) {
         const float d = glm::length(candidate->transform().position() - here);
         if (d <= DetectRange && d < best) {
             best = d;

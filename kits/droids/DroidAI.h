@@ -17,6 +17,7 @@
 #include "kits/weapons/WeaponLauncher.h"
 
 #include <string>
+#include <vector>
 
 namespace ish {
 
@@ -39,6 +40,7 @@ public:
 
 private:
     Ref<SceneObject> target_;
+    std::vector<SceneObject*> candidates_;  // this frame's search, kept for its memory
 };
 
 }  // namespace ish

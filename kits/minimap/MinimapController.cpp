@@ -74,7 +74,8 @@ void MinimapController::late_update() {
         // The player and the radar stay put while the dots are placed.
         const Frame f = frame();
         for (const std::string& tag : target_tags) {
-            for (SceneObject* target : engine.find_all_with_tag(tag)) {
+            engine.find_all_with_tag(tag, found_);
+            for (SceneObject* target : found_) {
                 if (shown_ >= max_dots) break;
                 glm::vec2 at;
                 if (!place(f, target->transform().position(), at)) continue;

@@ -63,6 +63,7 @@ private:
     Ref<SceneObject> arrow_, nose_;
     std::vector<Ref<SceneObject>> dots_;
     int shown_ = 0;
+    std::vector<SceneObject*> found_;  // one tag's targets this frame, kept for its memory
 };
 
 }  // namespace ish

@@ -129,7 +129,8 @@ void WeaponLauncher::refresh_lock() {
     const float cos_limit = std::cos(glm::radians(std::clamp(LockAngle, 0.0f, 180.0f)));
     float best = -2.0f;
     for (const std::string& tag : TargetTags) {
-        for (SceneObject* candidate : engine.find_all_with_tag(tag)) {
+        engine.find_all_with_tag(tag, candidates_);
+        for (SceneObject* candidate : candidates_) {
             if (same_tree(*candidate, object())) continue;
             if (const SceneObject* owner = Owner.get(); owner != nullptr && same_tree(*candidate, *owner)) continue;
             const glm::vec3 to = candidate->transform().position() - origin;

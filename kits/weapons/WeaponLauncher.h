@@ -76,6 +76,7 @@ private:
     Ref<SceneObject> locked_;
     double last_shot_ = 0.0;
     bool fired_ = false;
+    std::vector<SceneObject*> candidates_;  // the last look's search, kept for its memory
 };
 
 }  // namespace ish

@@ -201,6 +201,15 @@ TEST(FramePaths, TagLookupsKeepTheirOrderWhileManyTaggedObjectsGo) {
     SceneObject& fresh = engine.create_object("fresh");
     fresh.set_tag("Enemy");
     EXPECT_EQ(engine.find_all_with_tag("Enemy").back(), &fresh);
+    // A kept list is emptied before each search: nothing stale stays in it.
+    std::vector<SceneObject*> kept;
+    engine.find_all_with_tag("Enemy", kept);
+    EXPECT_EQ(kept, engine.find_all_with_tag("Enemy"));
+    engine.find_all_with_tag("Boss", kept);
+    EXPECT_TRUE(kept.empty());
+    enemies[260]->set_tag("Boss");
+    engine.find_all_with_tag("Boss", kept);
+    EXPECT_EQ(kept, (std::vector<SceneObject*>{enemies[260]}));
 }
 
 // What a frame of play does without spawning: hooks that move their object,
