@@ -85,41 +85,8 @@ void StaticBatch::build() {
         if (mesh == nullptr || mat.transparent()) continue;
         Member m;
         m.renderer = Ref<MeshRenderer>(r);
-        const glm::mat4& world = r->transform().world_matrix();
-        m.bounds = mesh->bounds.transformed(world);
+        m.bounds = mesh->bounds.transformed(r->transform().world_matrix());
         m.picture = mat.picture;
-        const uint32_t colour = pack_rgba8(mat.colour);
-        // The emitted colour's alpha tells the shader to mask it with the picture.
-        const uint32_t emissive = pack_rgba8(glm::vec4(glm::vec3(mat.emissive), mat.glow_mask ? 1.0f : 0.0f));
-        // Corners that end up the same are stored once: without a picture
-        // the picture coordinates do not matter, so a box keeps 8 corners.
-        const bool pictured = !mat.picture.empty();
-        m.indices.reserve(mesh->vertices.size());
-        glm::vec2 face_size(1.0f);  // world units per picture coordinate, per triangle
-        for (std::size_t vi = 0; vi < mesh->vertices.size(); ++vi) {
-            const MeshVertex& v = mesh->vertices[vi];
-            if (pictured && mat.world_tiling && vi % 3 == 0 && vi + 2 < mesh->vertices.size()) {
-                face_size = world_units_per_uv(mesh->vertices[vi], mesh->vertices[vi + 1], mesh->vertices[vi + 2], world);
-            }
-            MeshVertex w = v;
-            w.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
-            w.uv = pictured ? v.uv * mat.tiling * (mat.world_tiling ? face_size : glm::vec2(1.0f)) : glm::vec2(0.0f);
-            w.colour = multiply_rgba8(v.colour, colour);
-            w.emissive = emissive;
-            uint32_t index = static_cast<uint32_t>(m.vertices.size());
-            for (uint32_t k = 0; k < m.vertices.size(); ++k) {
-                if (same_vertex(m.vertices[k], w)) {
-                    index = k;
-                    break;
-                }
-            }
-            if (index == m.vertices.size()) m.vertices.push_back(w);
-            m.indices.push_back(index);
-        }
-        // A mirroring scale turns the winding inside out; put it back.
-        if (glm::determinant(glm::mat3(world)) < 0.0f) {
-            for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
-        }
         const glm::vec3 c = m.bounds.centre();
         const glm::vec3 span = m.bounds.max - m.bounds.min;
         if (span.x > cell || span.z > cell) {
@@ -142,6 +109,56 @@ void StaticBatch::build() {
     for (std::size_t i = 0; i < cells_.size(); ++i) rebuild_cell(static_cast<int>(i));
 }
 
+bool StaticBatch::merge(Member& m, Mesh& into) {
+    const MeshRenderer* r = m.renderer.get();
+    const Mesh* mesh = r != nullptr ? r->mesh_data() : nullptr;
+    if (mesh == nullptr) return false;
+    const Material& mat = r->first_material();
+    const glm::mat4& world = r->transform().world_matrix();
+    m.bounds = mesh->bounds.transformed(world);
+    m.picture = mat.picture;
+    const uint32_t colour = pack_rgba8(mat.colour);
+    // The emitted colour's alpha tells the shader to mask it with the picture.
+    const uint32_t emissive = pack_rgba8(glm::vec4(glm::vec3(mat.emissive), mat.glow_mask ? 1.0f : 0.0f));
+    // Corners that end up the same are stored once: without a picture
+    // the picture coordinates do not matter, so a box keeps 8 corners.
+    const bool pictured = !mat.picture.empty();
+    const auto base = static_cast<uint32_t>(into.vertices.size());
+    const auto first_index = static_cast<uint32_t>(into.indices.size());
+    glm::vec2 face_size(1.0f);  // world units per picture coordinate, per triangle
+    for (std::size_t vi = 0; vi < mesh->vertices.size(); ++vi) {
+        const MeshVertex& v = mesh->vertices[vi];
+        if (pictured && mat.world_tiling && vi % 3 == 0 && vi + 2 < mesh->vertices.size()) {
+            face_size = world_units_per_uv(mesh->vertices[vi], mesh->vertices[vi + 1], mesh->vertices[vi + 2], world);
+        }
+        MeshVertex w = v;
+        w.position = glm::vec3(world * glm::vec4(v.position, 1.0f));
+        w.uv = pictured ? v.uv * mat.tiling * (mat.world_tiling ? face_size : glm::vec2(1.0f)) : glm::vec2(0.0f);
+        w.colour = multiply_rgba8(v.colour, colour);
+        w.emissive = emissive;
+        auto index = static_cast<uint32_t>(into.vertices.size());
+        for (uint32_t k = base; k < into.vertices.size(); ++k) {
+            if (same_vertex(into.vertices[k], w)) {
+                index = k;
+                break;
+            }
+        }
+        if (index == into.vertices.size()) into.vertices.push_back(w);
+        into.indices.push_back(index);
+    }
+    // A mirroring scale turns the winding inside out; put it back.
+    if (glm::determinant(glm::mat3(world)) < 0.0f) {
+        for (std::size_t i = first_index; i + 2 < into.indices.size(); i += 3) {
+            std::swap(into.indices[i + 1], into.indices[i + 2]);
+        }
+    }
+    m.first_vertex = base;
+    m.vertex_count = static_cast<uint32_t>(into.vertices.size()) - base;
+    m.first_index = first_index;
+    m.index_count = static_cast<uint32_t>(into.indices.size()) - first_index;
+    return true;
+}
+
 void StaticBatch::refresh() {
     for (Member& m : members_) {
         MeshRenderer* r = m.renderer.get();
@@ -161,31 +178,57 @@ void StaticBatch::rebuild_cell(int index) {
     std::vector<Part> parts;
     cell.bounds = {};
     for (int mi : cell.members) {
-        const Member& m = members_[static_cast<std::size_t>(mi)];
+        Member& m = members_[static_cast<std::size_t>(mi)];
+        const int old_part = m.part;
+        m.part = -1;
         if (!m.drawn) continue;
+        // A member merged before brings its corners from its old part; one
+        // coming back is merged again from its renderer, with its picture now.
+        const MeshRenderer* r = m.renderer.get();
+        if (old_part < 0 && (r == nullptr || r->mesh_data() == nullptr)) continue;
+        const std::string& picture =
+            old_part >= 0 ? cell.parts[static_cast<std::size_t>(old_part)].picture : r->first_material().picture;
         Part* part = nullptr;
         for (Part& p : parts) {
-            if (p.picture == m.picture) part = &p;
+            if (p.picture == picture) part = &p;
         }
         if (part == nullptr) {
             parts.emplace_back();
             part = &parts.back();
-            part->picture = m.picture;
+            part->picture = picture;
             // Keep the id of the part that held this picture before, so the
             // GPU side replaces its buffer instead of growing a new one.
             for (const Part& old : cell.parts) {
-                if (old.picture == m.picture) {
+                if (old.picture == picture) {
                     part->id = old.id;
                     part->version = old.version + 1;
                 }
             }
             if (part->id == 0) part->id = next_part_id();
         }
-        const auto base = static_cast<uint32_t>(part->mesh.vertices.size());
-        part->mesh.vertices.insert(part->mesh.vertices.end(), m.vertices.begin(), m.vertices.end());
-        for (uint32_t i : m.indices) part->mesh.indices.push_back(base + i);
-        part->mesh.bounds.add(m.bounds);
+        Mesh& into = part->mesh;
+        if (old_part >= 0) {
+            const Mesh& from = cell.parts[static_cast<std::size_t>(old_part)].mesh;
+            const auto base = static_cast<uint32_t>(into.vertices.size());
+            const auto first_index = static_cast<uint32_t>(into.indices.size());
+            into.vertices.insert(into.vertices.end(), from.vertices.begin() + m.first_vertex,
+                                 from.vertices.begin() + m.first_vertex + m.vertex_count);
+            for (uint32_t i = m.first_index; i < m.first_index + m.index_count; ++i) {
+                into.indices.push_back(from.indices[i] - m.first_vertex + base);
+            }
+            m.first_vertex = base;
+            m.first_index = first_index;
+        } else {
+            merge(m, into);
+        }
+        m.part = static_cast<int>(part - parts.data());
+        into.bounds.add(m.bounds);
         cell.bounds.add(m.bounds);
+    }
+    // The parts are kept as long as the batch: no room to spare.
+    for (Part& p : parts) {
+        p.mesh.vertices.shrink_to_fit();
+        p.mesh.indices.shrink_to_fit();
     }
     cell.parts = std::move(parts);
     cell.dirty = false;

@@ -8,8 +8,11 @@
 // The merge happens when the batch starts, with the members' transforms and
 // materials of that moment: members are static. Switching a member (or its
 // object) off, or destroying it, takes it out of its cell's mesh on the next
-// frame drawn; switching it on again brings it back. See-through members
-// (colour alpha < 1) are not merged and keep drawing on their own.
+// frame drawn; switching it on again merges it back, as it is then. See-through
+// members (colour alpha < 1) are not merged and keep drawing on their own.
+//
+// The merged meshes are the only copy of the members' world-space corners:
+// a cell rebuilt keeps its members' corners from its old meshes.
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 
@@ -69,11 +72,18 @@ private:
         Ref<MeshRenderer> renderer;
         Bounds bounds;       // world box at merge time
         int cell = 0;
-        bool drawn = false;  // included in its cell's mesh
-        std::vector<MeshVertex> vertices;  // world-space, coloured, shared corners merged
-        std::vector<uint32_t> indices;     // three per triangle, into `vertices`
+        bool drawn = false;  // to be included in its cell's mesh
         std::string picture;
+        // Where its corners and triangles are in its cell's parts (part < 0:
+        // in none, merged from its renderer when next drawn).
+        int part = -1;
+        uint32_t first_vertex = 0, vertex_count = 0;
+        uint32_t first_index = 0, index_count = 0;
     };
+    // Appends the member's renderer's mesh, in world space and coloured, to
+    // `into` (corners that end up the same stored once); false when the
+    // renderer or its mesh is gone.
+    static bool merge(Member& m, Mesh& into);
     void rebuild_cell(int cell);
     void release_members();
 

@@ -32,14 +32,17 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace ish;
@@ -1255,6 +1258,84 @@ TEST_F(Offscreen, TheStaticCityCastsIntoAShadowMapDrawnAgainOnlyWhenTheViewMoves
     engine->find("Look")->get_component<RenderSettings>()->shadows = "blob";
     b = frame();
     EXPECT_EQ(renderer->stats().shadow_map_draws, 2);
+}
+
+// A cell rebuilt after a member went off or came back carries the other
+// members' corners over from its old meshes: the merged mesh must be the one
+// a fresh merge makes, in every part, with every index pointing at the
+// member's own corners.
+TEST(StaticBatchRebuild, MembersOffAndOnAgainLeaveTheMergedMeshesAsAFreshMergeMakesThem) {
+    EngineConfig config;
+    config.headless = true;
+    Engine engine(config);
+    SceneObject& city = engine.create_object("City");
+    StaticBatch& batch = city.add_component<StaticBatch>();
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        boxes.push_back(&add_mesh(engine, "box", {3.0f * static_cast<float>(i), 1, 0},
+                                  {0.2f * static_cast<float>(i + 1), 0.5f, 0.5f, 1}, &city, {1, 1 + static_cast<float>(i), 1}));
+    }
+    boxes[1]->material().picture = "any.png";  // a part of its own
+    engine.step(kFrame);
+    ASSERT_EQ(batch.cells().size(), 1u);
+    // Each part as a list of triangles, corners in world space with their colours.
+    using Corner = std::tuple<float, float, float, uint32_t>;
+    auto triangles = [&] {
+        std::map<std::string, std::vector<std::array<Corner, 3>>> out;
+        for (const auto& part : batch.cells()[0].parts) {
+            const Mesh& m = part.mesh;
+            EXPECT_EQ(m.indices.size() % 3, 0u);
+            for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                std::array<Corner, 3> t;
+                for (int k = 0; k < 3; ++k) {
+                    const MeshVertex& v = m.vertices.at(m.indices[i + static_cast<std::size_t>(k)]);
+                    t[static_cast<std::size_t>(k)] = {v.position.x, v.position.y, v.position.z, v.colour};
+                }
+                out[part.picture].push_back(t);
+            }
+        }
+        return out;
+    };
+    auto corners = [&] {
+        return glm::uvec2(batch.cells()[0].parts.at(0).mesh.vertices.size(), batch.cells()[0].parts.at(1).mesh.vertices.size());
+    };
+    const glm::uvec2 first_corners = corners();
+    EXPECT_EQ(first_corners.x, 24u) << "three plain boxes on 8 shared corners each";
+    const auto all = triangles();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all.at("").size(), 36u);
+    EXPECT_EQ(all.at("any.png").size(), 12u);
+
+    // Off: the first box's triangles leave; the boxes after it move up in
+    // the mesh and keep their own corners.
+    boxes[0]->object().set_active(false);
+    batch.refresh();
+    auto without_first = all;
+    without_first.at("").erase(without_first.at("").begin(), without_first.at("").begin() + 12);
+    EXPECT_EQ(triangles(), without_first);
+    // The pictured box alone off: its part goes, the plain part stays as it was.
+    boxes[1]->object().set_active(false);
+    batch.refresh();
+    EXPECT_EQ(triangles().count("any.png"), 0u);
+    EXPECT_EQ(triangles().at(""), without_first.at(""));
+    // Both back: the same meshes as the first merge.
+    boxes[0]->object().set_active(true);
+    boxes[1]->object().set_active(true);
+    batch.refresh();
+    EXPECT_EQ(triangles(), all);
+    EXPECT_EQ(corners(), first_corners) << "no corner stored twice, however often a member was merged";
+
+    // A member moved while off comes back where it is then.
+    boxes[3]->object().set_active(false);
+    batch.refresh();
+    boxes[3]->transform().set_position({9, 5, 0});
+    boxes[3]->object().set_active(true);
+    batch.refresh();
+    float top = 0.0f;
+    for (const auto& t : triangles().at("")) {
+        for (const Corner& c : t) top = std::max(top, std::get<1>(c));
+    }
+    EXPECT_FLOAT_EQ(top, 7.0f) << "the 4-high box now stands 5 up";
 }
 
 TEST(StaticBatchTiling, AWorldTiledPictureRepeatsPerWorldUnitOnEveryFace) {
