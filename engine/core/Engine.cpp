@@ -381,6 +381,7 @@ void Engine::destroy_component_now(Component& c) {
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
+    ++c.object_->component_changes_;
 }
 
 void Engine::destroy_now(SceneObject& object) {

@@ -86,6 +86,7 @@ Component& SceneObject::attach_component(std::unique_ptr<Component> c, const Typ
     ref.object_ = this;
     ref.type_ = &type;
     components_.push_back(std::move(c));
+    ++component_changes_;
     if (live_) {
         Engine& engine = Engine::current();
         engine.register_component(ref);

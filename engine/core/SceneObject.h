@@ -109,6 +109,9 @@ public:
     Component& add_component(const TypeInfo& type);
 
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Goes up each time a component is added to or removed from the list: a
+    // caller that keeps what it found in the list knows when to look again.
+    [[nodiscard]] uint64_t component_changes() const { return component_changes_; }
     [[nodiscard]] Component* find_component(std::string_view type_name) const;
 
     // A template (prefab) object: never updated, never found by look-ups.
@@ -149,6 +152,7 @@ private:
     std::size_t owner_index_ = 0;  // position in the engine's owning list
     uint64_t joined_ = 0;          // Engine::objects_joined() when it joined
     std::size_t tag_slot_ = 0;     // position in the engine's list of its tag
+    uint64_t component_changes_ = 0;  // see component_changes()
 };
 
 }  // namespace ish

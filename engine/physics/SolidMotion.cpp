@@ -26,7 +26,12 @@ constexpr float kTiny = 1e-5f;  // world units: no move at all
 }  // namespace
 
 Collider* SolidMotion::collider() const {
-    for (Collider* c : object().get_components<Collider>()) {
+    const SceneObject& o = object();
+    if (colliders_seen_ != o.component_changes()) {
+        colliders_ = o.get_components<Collider>();
+        colliders_seen_ = o.component_changes();
+    }
+    for (Collider* c : colliders_) {
         if (!c->is_trigger() && c->enabled()) return c;
     }
     return nullptr;

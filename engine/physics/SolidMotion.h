@@ -31,6 +31,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace ish {
 
@@ -61,6 +62,10 @@ private:
     bool has_settled_ = false;
     uint64_t corrections_ = 0;
     int list_index_ = -1;
+    // The object's colliders in list order, as of component_changes() ==
+    // colliders_seen_ (a mover looks for its collider several times a frame).
+    mutable std::vector<Collider*> colliders_;
+    mutable uint64_t colliders_seen_ = ~uint64_t{0};
 };
 
 }  // namespace ish

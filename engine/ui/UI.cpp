@@ -36,9 +36,11 @@ uint16_t kinds_of(const Component& c) {
         const TypeInfo* type = nullptr;
         uint16_t kinds = 0;
     };
-    static Entry table[64];  // the UI runs on the main thread only
+    static Entry table[256];  // the UI runs on the main thread only
     const TypeInfo* type = &c.type();
-    Entry& e = table[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63u];
+    // Type records lie some hundred bytes apart: a multiplicative hash
+    // spreads them over the table (their low address bits would not).
+    Entry& e = table[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56];
     if (e.type == type) return e.kinds;
     uint16_t k = 0;
     if (dynamic_cast<const Image*>(&c) != nullptr) k |= kImage;

@@ -315,4 +315,26 @@ TEST_F(SolidTest, QueriesUnderASyncHoldSeeTheWorldAsItStoodAndMovesAfterIt) {
     EXPECT_NEAR(moved->distance, 20.0f, 1e-3f);
 }
 
+TEST_F(SolidTest, TheColliderKeptOutIsTheFirstSolidEnabledOneAsTheListChanges) {
+    SceneObject& o = make("Mover", {0, 5, 0});
+    auto& mover = o.add_component<SolidMotion>();
+    EXPECT_EQ(mover.collider(), nullptr);
+    auto& trigger = box(o, {1, 1, 1});
+    trigger.set_trigger(true);
+    EXPECT_EQ(mover.collider(), nullptr) << "a trigger is not kept out of walls";
+    auto& first = box(o, {1, 1, 1});
+    EXPECT_EQ(mover.collider(), &first) << "one added after the first look";
+    auto& second = box(o, {2, 2, 2});
+    first.set_enabled(false);
+    EXPECT_EQ(mover.collider(), &second);
+    first.set_enabled(true);
+    EXPECT_EQ(mover.collider(), &first);
+    trigger.set_trigger(false);
+    EXPECT_EQ(mover.collider(), &trigger) << "earlier in the list";
+    engine.destroy(trigger);
+    engine.destroy(first);
+    frames(1);
+    EXPECT_EQ(mover.collider(), &second) << "removed ones are not handed out";
+}
+
 }  // namespace
