@@ -469,6 +469,7 @@ std::unique_ptr<SceneObject> Engine::clone_tree(const SceneObject& original, Clo
         cc->type_ = &type;
         map[c->slot()] = cc.get();
         copy->components_.push_back(std::move(cc));
+        ++copy->component_changes_;
     }
     SceneObject* raw = copy.get();
     for (Transform* child : original.transform_.children()) {

@@ -39,9 +39,22 @@ public:
     std::array<double, 1024> data{};  // more than any pool's block
 };
 
+// For look-ups by type: a base, a type derived from it, and one whose
+// second base is not a component (its pointer differs from the component's).
+class Shape : public Component {};
+class Round : public Shape {};
+struct Touchable {
+    virtual ~Touchable() = default;
+    int touches = 0;
+};
+class Pad : public Component, public Touchable {};
+
 ISH_REGISTER_TYPE(Walker) {}
 ISH_REGISTER_TYPE(Twin) {}
 ISH_REGISTER_TYPE(Big) {}
+ISH_REGISTER_TYPE(Shape) {}
+ISH_REGISTER_TYPE(Round) { t.base<Shape>(); }
+ISH_REGISTER_TYPE(Pad) {}
 
 uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
@@ -168,6 +181,36 @@ TEST(SlotPool, HandsOutDistinctAlignedBlocksAndTakesThemBack) {
         for (int i = 0; i < 500; ++i) again.insert(address(pool.allocate()));
         EXPECT_EQ(again, seen) << c.size;
     }
+}
+
+// get_component keeps its last answers: they must follow the component
+// list through additions, removals and copies, with more types asked in
+// turn than it keeps.
+TEST_F(Storage, ComponentLookupsFollowTheListAsItChanges) {
+    Engine engine;
+    SceneObject& o = engine.create_object("o");
+    EXPECT_EQ(o.get_component<Shape>(), nullptr);
+    Round& round = o.add_component<Round>();
+    EXPECT_EQ(o.get_component<Shape>(), &round) << "found after a miss";
+    Shape& shape = o.add_component<Shape>();
+    Pad& pad = o.add_component<Pad>();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(o.get_component<Shape>(), &round) << "the first in the list";
+        EXPECT_EQ(o.get_component<Round>(), &round);
+        EXPECT_EQ(o.get_component<Touchable>(), static_cast<Touchable*>(&pad));
+        EXPECT_EQ(o.get_component<Walker>(), nullptr);
+        EXPECT_EQ(o.get_component<Pad>(), &pad);
+    }
+    const SceneObject& copy = engine.instantiate(o);
+    EXPECT_NE(copy.get_component<Shape>(), &round);
+    EXPECT_EQ(dynamic_cast<Round*>(copy.get_component<Shape>()), copy.get_component<Round>());
+    engine.destroy(round);
+    engine.step(kFrame);
+    EXPECT_EQ(o.get_component<Shape>(), &shape) << "the next once the first is gone";
+    EXPECT_EQ(o.get_component<Round>(), nullptr);
+    Walker& walker = o.add_component<Walker>();
+    EXPECT_EQ(o.get_component<Walker>(), &walker) << "one added after a miss";
+    EXPECT_EQ(o.get_component<Touchable>()->touches, 0);
 }
 
 }  // namespace
