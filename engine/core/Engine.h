@@ -209,6 +209,13 @@ public:
     void unload_scene_objects();
     // Cached templates; the scene manager drops them when assets change.
     void clear_prefab_cache() { prefabs_.clear(); }
+    [[nodiscard]] bool prefab_cached(const std::string& name) const { return prefabs_.contains(name); }
+    // Hands a cached template over and forgets it (nullptr when not cached):
+    // the scene loader places a prefab used once as the template itself.
+    [[nodiscard]] std::unique_ptr<SceneObject> take_prefab(const std::string& name) {
+        auto node = prefabs_.extract(name);
+        return node.empty() ? nullptr : std::move(node.mapped());
+    }
 
     // Counters for reports and benchmarks.
     [[nodiscard]] std::size_t live_object_count() const { return live_count_; }

@@ -66,6 +66,38 @@ public:
         return roots;
     }
 
+    // Notes the prefabs that `doc` (a scene file) places exactly once and
+    // does not name as a field's template.
+    void find_single_prefabs(const nlohmann::json& doc) {
+        std::unordered_map<std::string, int> placed;
+        std::unordered_set<std::string> referred;
+        // Field values anywhere below `v`: {"prefab": name} names a template.
+        auto scan_values = [&](const nlohmann::json& v, auto& self) -> void {
+            if (v.is_object()) {
+                if (auto it = v.find("prefab"); it != v.end() && it->is_string()) referred.insert(it->get<std::string>());
+                for (const auto& item : v) self(item, self);
+            } else if (v.is_array()) {
+                for (const auto& item : v) self(item, self);
+            }
+        };
+        auto scan_objects = [&](const nlohmann::json& list, auto& self) -> void {
+            if (!list.is_array()) return;
+            for (const auto& o : list) {
+                if (!o.is_object()) continue;
+                if (auto it = o.find("prefab"); it != o.end() && it->is_string()) ++placed[it->get<std::string>()];
+                if (auto it = o.find("components"); it != o.end()) scan_values(*it, scan_values);
+                if (auto it = o.find("overrides"); it != o.end()) scan_values(*it, scan_values);
+                if (auto it = o.find("children"); it != o.end()) self(*it, self);
+            }
+        };
+        if (!doc.is_object()) return;
+        if (auto it = doc.find("objects"); it != doc.end()) scan_objects(*it, scan_objects);
+        if (auto it = doc.find("settings"); it != doc.end()) scan_values(*it, scan_values);
+        for (const auto& [name, count] : placed) {
+            if (count == 1 && !referred.contains(name)) placed_once_.insert(name);
+        }
+    }
+
     void resolve_references() {
         for (auto& d : deferred_) {
             path_ = d.path;
@@ -135,8 +167,14 @@ private:
         if (j.contains("prefab")) {
             Scope s(*this, "prefab");
             if (!j["prefab"].is_string()) detail::wrong_type(*this, "a prefab name", j["prefab"]);
-            const SceneObject& tpl = load_prefab(j["prefab"].get<std::string>());
-            o = engine_.copy_detached(tpl);
+            const std::string name = j["prefab"].get<std::string>();
+            const bool fresh = placed_once_.contains(name) && !engine_.prefab_cached(name);
+            const SceneObject& tpl = load_prefab(name);
+            // A prefab this file places once and nothing refers to is not
+            // kept as a template next to its one copy: the template itself
+            // becomes the instance (a later load reads the file again).
+            if (fresh) o = engine_.take_prefab(name);
+            if (o == nullptr) o = engine_.copy_detached(tpl);
             o->template_ = true;
             // Objects inside the instance can be referred to by their names.
             for (Transform* c : o->transform().children()) index(c->object());
@@ -275,12 +313,14 @@ private:
     Engine& engine_;
     std::vector<std::string> path_;
     std::vector<Deferred> deferred_;
+    std::unordered_set<std::string> placed_once_;  // see find_single_prefabs
     std::unordered_map<std::string, SceneObject*> by_id_;
     std::unordered_multimap<std::string, SceneObject*> by_name_;
 };
 
 std::unique_ptr<BuiltScene> build_scene(const nlohmann::json& doc, const std::string& file, Engine& engine) {
     SceneBuilder builder(file, engine);
+    builder.find_single_prefabs(doc);
     auto built = std::make_unique<BuiltScene>();
     built->roots = builder.build_list(doc, "objects");
     builder.resolve_references();

@@ -382,6 +382,62 @@ TEST_F(CoreTest, SpawnCopiesTheTreeNamesTheCloneAndRemapsReferences) {
     EXPECT_EQ(engine.find_all_with_tag("Untagged").size() >= 2, true);
 }
 
+// A prefab that a scene file places once, and that nothing names as a
+// template, is not kept next to its one copy; every other use keeps the
+// template, and each instance is a tree of its own whose references point
+// into itself.
+TEST_F(CoreTest, APrefabPlacedOnceIsNotKeptAsATemplateBesideItsInstance) {
+    auto barrel_of = [](const SceneObject& turret) {
+        const Linker* l = turret.get_component<Linker>();
+        EXPECT_NE(l, nullptr);
+        const SceneObject* target = l != nullptr ? l->target.get() : nullptr;
+        EXPECT_NE(target, nullptr);
+        if (target != nullptr) {
+            EXPECT_EQ(target->transform().parent(), &turret.transform()) << "its own barrel";
+        }
+        return target;
+    };
+    {
+        auto built = build_scene(nlohmann::json::parse(R"({"objects": [
+            {"prefab": "Turret", "name": "T1", "overrides": {"Linker": {"use_every_frame": true}}}]})"),
+                                 "t.json", engine);
+        ASSERT_EQ(built->roots.size(), 1u);
+        const SceneObject& t1 = *built->roots[0];
+        EXPECT_EQ(t1.name, "T1");
+        EXPECT_TRUE(t1.get_component<Linker>()->use_every_frame);
+        EXPECT_EQ(barrel_of(t1)->name, "Barrel");
+        EXPECT_FALSE(engine.prefab_cached("Turret"));
+    }
+    {
+        auto built = build_scene(
+            nlohmann::json::parse(R"({"objects": [{"prefab": "Turret", "name": "T1"}, {"prefab": "Turret", "name": "T2"}]})"),
+            "t.json", engine);
+        ASSERT_EQ(built->roots.size(), 2u);
+        EXPECT_TRUE(engine.prefab_cached("Turret")) << "placed twice: copied from the template";
+        EXPECT_NE(barrel_of(*built->roots[0]), barrel_of(*built->roots[1]));
+        EXPECT_NE(built->roots[0].get(), &engine.prefab("Turret"));
+    }
+    // Already a template (something may hold it) or named as one: kept.
+    {
+        const SceneObject& tpl = engine.prefab("Turret");
+        auto built = build_scene(nlohmann::json::parse(R"({"objects": [{"prefab": "Turret"}]})"), "t.json", engine);
+        EXPECT_EQ(&engine.prefab("Turret"), &tpl);
+        EXPECT_NE(built->roots[0].get(), &tpl);
+        EXPECT_EQ(barrel_of(tpl)->name, "Barrel");
+    }
+    engine.clear_prefab_cache();
+    {
+        auto built = build_scene(nlohmann::json::parse(R"({"objects": [{"prefab": "Turret"},
+            {"name": "C", "components": [{"type": "Linker", "spawn": {"prefab": "Turret"}}]}]})"),
+                                 "t.json", engine);
+        ASSERT_EQ(built->roots.size(), 2u);
+        const Linker* spawner = built->roots[1]->get_component<Linker>();
+        ASSERT_NE(spawner->spawn.get(), nullptr);
+        EXPECT_EQ(spawner->spawn.get(), &engine.prefab("Turret"));
+        EXPECT_NE(spawner->spawn.get(), built->roots[0].get()) << "the spawner's template is not the placed turret";
+    }
+}
+
 TEST_F(CoreTest, CopyOfALiveObjectIsNotUpdatedUntilTheNextFrame) {
     auto& r = engine.create_object("Src").add_component<Recorder>();
     r.label = "src";
