@@ -68,14 +68,18 @@ public:
     void set_active(bool on);
 
     // First component of type T (or derived from T), or nullptr. The last
-    // two answers are kept until the component list changes: code asks the
-    // same object for the same type every frame, and a cast of each
+    // four answers are kept until the component list changes: code asks the
+    // same object for the same types every frame, and a cast of each
     // component is dear.
     template <typename T>
     [[nodiscard]] T* get_component() const {
         const std::type_info* const type = &typeid(T);
+        if (lookups_seen_ != component_changes_) {
+            for (Lookup& l : lookups_) l.type = nullptr;
+            lookups_seen_ = component_changes_;
+        }
         for (const Lookup& l : lookups_) {
-            if (l.type == type && l.seen == component_changes_) return static_cast<T*>(const_cast<void*>(l.found));
+            if (l.type == type) return static_cast<T*>(const_cast<void*>(l.found));
         }
         T* found = nullptr;
         for (const auto& c : components_) {
@@ -84,9 +88,8 @@ public:
                 break;
             }
         }
-        Lookup& l = lookups_[next_lookup_];
-        next_lookup_ ^= 1u;
-        l = Lookup{type, found, component_changes_};
+        lookups_[next_lookup_] = Lookup{type, found};
+        next_lookup_ = (next_lookup_ + 1) % kLookups;
         return found;
     }
     // The first component of type T, for code that cannot go on without it:
@@ -167,15 +170,16 @@ private:
     uint64_t joined_ = 0;          // Engine::objects_joined() when it joined
     std::size_t tag_slot_ = 0;     // position in the engine's list of its tag
     uint64_t component_changes_ = 0;  // see component_changes()
-    // get_component's last answers: for `type`, `found` (a T*, or null), as
-    // of component_changes_ == seen. A type_info met again under another
-    // address only misses.
+    // get_component's last answers: for `type`, `found` (a T*, or null),
+    // all as of component_changes_ == lookups_seen_. A type_info met again
+    // under another address only misses.
     struct Lookup {
         const std::type_info* type = nullptr;
         const void* found = nullptr;
-        uint64_t seen = 0;
     };
-    mutable Lookup lookups_[2];
+    static constexpr unsigned kLookups = 4;
+    mutable Lookup lookups_[kLookups];
+    mutable uint64_t lookups_seen_ = 0;
     mutable unsigned next_lookup_ = 0;
 };
 
