@@ -1332,7 +1332,8 @@ TEST(StaticBatchRebuild, MembersOffAndOnAgainLeaveTheMergedMeshesAsAFreshMergeMa
     boxes[3]->object().set_active(true);
     batch.refresh();
     float top = 0.0f;
-    for (const auto& t : triangles().at("")) {
+    const auto moved = triangles();
+    for (const auto& t : moved.at("")) {
         for (const Corner& c : t) top = std::max(top, std::get<1>(c));
     }
     EXPECT_FLOAT_EQ(top, 7.0f) << "the 4-high box now stands 5 up";
