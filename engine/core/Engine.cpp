@@ -378,10 +378,11 @@ void Engine::destroy_component_now(Component& c) {
     c.stop_all_routines();
     if (c.awoken_) safe_call(&c, "on_destroy", [&] { c.on_destroy(); });
     unregister_component(c);
-    auto& list = c.object_->components_;
+    SceneObject& owner = *c.object_;
+    auto& list = owner.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
-    ++c.object_->component_changes_;
+    if (it != list.end()) list.erase(it);  // c is gone from here on
+    ++owner.component_changes_;
 }
 
 void Engine::destroy_now(SceneObject& object) {
