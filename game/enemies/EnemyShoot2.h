@@ -19,9 +19,6 @@ public:
     static constexpr float kEngageDistance = 50.0f;
     static constexpr float kWalkSpeed = 5.0f;
 
-    bool OneTimeSetShoot = true;
-    bool OneTimeSetRun = true;
-
     void start() override;
     void update() override;
 };

@@ -13,9 +13,6 @@ public:
     static constexpr float kEngageDistance = 40.0f;
     static constexpr float kWalkSpeed = 5.0f;
 
-    bool OneTimeSetShoot = true;
-    bool OneTimeSetRun = true;
-
     void start() override;
     void update() override;
 };

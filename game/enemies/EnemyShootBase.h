@@ -35,6 +35,12 @@ protected:
     bool dead_ = false;
 
 public:
+    // The stop/walk latches of the shooters that stop to fight (EnemyShoot2
+    // and EnemyShoot3 register and use them; EnemyShoot1 leaves them alone).
+    // Kept here, beside dead_, because every frame reads them.
+    bool OneTimeSetShoot = true;
+    bool OneTimeSetRun = true;
+
     std::vector<ish::Ref<ish::SceneObject>> Target;  // the target set; entries 0..2 are read
     ish::Ref<ish::Animator> anim;                     // the enemy's animation controller (optional)
     ish::Ref<ish::SceneObject> shoot;                 // the aiming part (the gun)
