@@ -24,8 +24,8 @@ struct TypeInfo;
 class SceneObject : public Object {
     // The flags and the transform come first, in the object's first cache
     // line: frame hooks read them for every object every frame.
-    // Four flags fill the object table's slot's line-mate bytes, so that the
-    // transform starts at byte 16 and its change count stays in the line.
+    // Four flags fill the bytes after the object table slot, so that the
+    // transform starts at byte 16 and its change count stays in this line.
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // false until live
     bool live_ = false;

@@ -86,7 +86,6 @@ void StaticBatch::build() {
         Member m;
         m.renderer = Ref<MeshRenderer>(r);
         m.bounds = mesh->bounds.transformed(r->transform().world_matrix());
-        m.picture = mat.picture;
         const glm::vec3 c = m.bounds.centre();
         const glm::vec3 span = m.bounds.max - m.bounds.min;
         if (span.x > cell || span.z > cell) {
@@ -116,7 +115,6 @@ bool StaticBatch::merge(Member& m, Mesh& into) {
     const Material& mat = r->first_material();
     const glm::mat4& world = r->transform().world_matrix();
     m.bounds = mesh->bounds.transformed(world);
-    m.picture = mat.picture;
     const uint32_t colour = pack_rgba8(mat.colour);
     // The emitted colour's alpha tells the shader to mask it with the picture.
     const uint32_t emissive = pack_rgba8(glm::vec4(glm::vec3(mat.emissive), mat.glow_mask ? 1.0f : 0.0f));

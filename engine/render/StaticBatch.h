@@ -73,7 +73,6 @@ private:
         Bounds bounds;       // world box at merge time
         int cell = 0;
         bool drawn = false;  // to be included in its cell's mesh
-        std::string picture;
         // Where its corners and triangles are in its cell's parts (part < 0:
         // in none, merged from its renderer when next drawn).
         int part = -1;
