@@ -9,8 +9,9 @@
 // twice (its answer to the first try was lost).
 //
 // Desktop: one blocking POST per batch on the delivery worker's thread
-// (desktop/HttpPost.cpp). Browser: the page's fetch, started by one offer of
-// the batch and answered at a later one (web/HttpPost.cpp).
+// (desktop/HttpPost.cpp), through the HTTP client object opened with the
+// first batch (desktop/HttpModule.h). Browser: the page's fetch, started by
+// one offer of the batch and answered at a later one (web/HttpPost.cpp).
 //
 // The collector key, when one is set, goes in an "Authorization: Bearer"
 // header; it is never written to the log or to the queue.
@@ -22,9 +23,7 @@
 #include <mutex>
 #include <string>
 
-namespace httplib {
-class Client;
-}
+struct IshHttpClient;
 
 namespace ish {
 
@@ -56,7 +55,7 @@ private:
     std::string key_;
     UploadTiming timing_;
     std::mutex client_mutex_;
-    httplib::Client* in_flight_ = nullptr;  // the client of the request under way
+    IshHttpClient* in_flight_ = nullptr;  // the desktop's client of the request under way
     bool cancelled_ = false;
     // Where the transport cannot block (the browser's fetch), the request
     // under way: deliver() starts it and answers "in flight" until it ends.

@@ -5,6 +5,7 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/CollectorAddress.h"
 #include "engine/analytics/JsonLinesSink.h"
+#include "engine/analytics/desktop/HttpModule.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "tests/support/FreePort.h"
@@ -333,3 +334,45 @@ TEST(AnalyticsUpload, ABadSettingsFileIsNamedAndLeavesTheCollectorOff) {
 }
 
 }  // namespace
+
+// The HTTP client object is found in the program's own places only, and a
+// missing or foreign file is named in the problem the uploader reports (its
+// events stay queued) instead of stopping the game.
+TEST(HttpClientObject, IsFoundBesideTheProgramOrInTheBuildAndAFaultyFileIsNamed) {
+    const auto places = HttpModule::candidates("/opt/game/bin");
+    ASSERT_GE(places.size(), 3u);
+    EXPECT_EQ(places[0], std::filesystem::path("/opt/game/bin/libish_http.so"));
+    EXPECT_EQ(places[1].parent_path().filename(), "ironshift");
+    EXPECT_TRUE(places[1].string().starts_with("/opt/game/")) << places[1];
+    for (const auto& p : places) {
+        EXPECT_TRUE(p.is_absolute()) << p;  // never the working folder
+        EXPECT_EQ(p.filename(), "libish_http.so") << p;
+    }
+    // No program folder known: the fixed places alone.
+    for (const auto& p : HttpModule::candidates({})) EXPECT_TRUE(p.is_absolute()) << p;
+
+    const auto dir = fresh_dir("module");
+    const auto foreign = dir / "not_an_object" / "libish_http.so";
+    std::filesystem::create_directories(foreign.parent_path());
+    std::ofstream(foreign) << "not a shared object";
+    const auto missing = dir / "nowhere" / "libish_http.so";
+
+    const HttpModule none = HttpModule::open({missing, foreign});
+    EXPECT_EQ(none.api, nullptr);
+    EXPECT_NE(none.problem.find("libish_http.so could not be opened"), std::string::npos) << none.problem;
+    EXPECT_NE(none.problem.find("refused " + foreign.string()), std::string::npos) << none.problem;
+    EXPECT_NE(none.problem.find("not in " + missing.string()), std::string::npos) << none.problem;
+
+    // The build's object, after a faulty one: the first that opens wins.
+    const HttpModule& mine = HttpModule::shared();
+    ASSERT_NE(mine.api, nullptr) << mine.problem;
+    EXPECT_EQ(mine.api->version, kIshHttpApiVersion);
+    std::vector<std::filesystem::path> after_foreign{foreign};
+    for (const auto& p : HttpModule::candidates({})) after_foreign.push_back(p);
+    const HttpModule found = HttpModule::open(after_foreign);
+    EXPECT_EQ(found.api, mine.api) << found.problem;
+
+    // A client for an address it cannot use is refused, not crashed on.
+    EXPECT_EQ(mine.api->open("gopher://x", 100, 100, 100), nullptr);
+    std::filesystem::remove_all(dir);
+}
