@@ -64,18 +64,23 @@ void Transform::unwatch() {
     watch_list_ = nullptr;
 }
 
+void Transform::mark_dirty_rest() {
+    note_change();
+    if (has_children_) mark_children_dirty();
+}
+
 void Transform::mark_children_dirty() {
     for (Transform* c : children_) c->mark_dirty();
 }
 
 void Transform::set_local_rotation(const glm::quat& q) {
     local_rotation_ = glm::normalize(q);
-    mark_dirty();
+    mark_dirty(false);
 }
 
 void Transform::set_local_scale(const glm::vec3& s) {
     local_scale_ = s;
-    mark_dirty();
+    mark_dirty(false);
 }
 
 glm::mat4 Transform::local_matrix() const {

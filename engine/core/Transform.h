@@ -7,6 +7,8 @@
 // convention a positive yaw turns the forward axis toward +X (right), a positive
 // pitch lowers the nose (forward toward -Y), and a positive roll lifts the
 // right side (+X toward +Y). Euler angles read back lie in [0, 360).
+#include "engine/core/WorldChanges.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -119,12 +121,17 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
-    void mark_dirty() {
+    // `moves`: the change may move this transform's world position (a turn
+    // or a scale moves only the children's). Inline, and short when nothing
+    // watches and nothing hangs below: every move of every walker runs it.
+    void mark_dirty(bool moves = true) {
         ++changes_;
         dirty_ = true;
-        note_change();
-        if (has_children_) mark_children_dirty();
+        if (moves || has_children_) WorldChanges::note();
+        if (watched_ || has_children_) [[unlikely]] mark_dirty_rest();
     }
+    // The watcher's note and the children's marks.
+    void mark_dirty_rest();
     void mark_children_dirty();
     [[nodiscard]] glm::vec3 child_position() const;
     [[nodiscard]] glm::quat child_rotation() const;
