@@ -6,7 +6,6 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/WorldChanges.h"
 #include "engine/files/Printable.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
@@ -298,7 +297,6 @@ void Engine::adopt_object(SceneObject& o) {
     o.live_ = true;
     const Transform* p = o.transform_.parent();
     o.active_in_hierarchy_ = o.active_self_ && (p == nullptr || p->object().active_in_hierarchy_);
-    WorldChanges::note();
     tag_add(o);
     for (auto& c : o.components_) register_component(*c);
 }
@@ -395,7 +393,6 @@ void Engine::destroy_now(SceneObject& object) {
         o->destroy_pending_ = true;
         const bool was_active = o->active_in_hierarchy_;
         o->active_in_hierarchy_ = false;
-        WorldChanges::note();
         for (auto& c : o->components_) {
             c->destroying_ = true;
             if (was_active) deactivate_component(*c);

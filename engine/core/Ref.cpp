@@ -1,7 +1,5 @@
 #include "engine/core/Ref.h"
 
-#include "engine/core/WorldChanges.h"
-
 namespace ish {
 
 ObjectTable& ObjectTable::make() {
@@ -27,7 +25,6 @@ void ObjectTable::remove(uint32_t index) {
     Slot& s = slots_[index];
     s.object = nullptr;
     ++s.generation;
-    WorldChanges::note();
     if (s.generation == 0) s.generation = 1;  // zero stays the empty handle's
     free_.push_back(index);
 }

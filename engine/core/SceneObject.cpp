@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
-#include "engine/core/WorldChanges.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -48,7 +47,6 @@ void SceneObject::refresh_active(bool parent_active) {
     const bool now = parent_active && active_self_ && !destroy_pending_;
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
-    WorldChanges::note();
     Engine* engine = Engine::current_or_null();
     if (engine == nullptr) return;
     if (now) {

@@ -75,12 +75,12 @@ void Transform::mark_children_dirty() {
 
 void Transform::set_local_rotation(const glm::quat& q) {
     local_rotation_ = glm::normalize(q);
-    mark_dirty(false);
+    mark_dirty();
 }
 
 void Transform::set_local_scale(const glm::vec3& s) {
     local_scale_ = s;
-    mark_dirty(false);
+    mark_dirty();
 }
 
 glm::mat4 Transform::local_matrix() const {

@@ -7,8 +7,6 @@
 // convention a positive yaw turns the forward axis toward +X (right), a positive
 // pitch lowers the nose (forward toward -Y), and a positive roll lifts the
 // right side (+X toward +Y). Euler angles read back lie in [0, 360).
-#include "engine/core/WorldChanges.h"
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -121,13 +119,11 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
-    // `moves`: the change may move this transform's world position (a turn
-    // or a scale moves only the children's). Inline, and short when nothing
-    // watches and nothing hangs below: every move of every walker runs it.
-    void mark_dirty(bool moves = true) {
+    // Inline, and short when nothing watches and nothing hangs below: every
+    // move of every walker runs it.
+    void mark_dirty() {
         ++changes_;
         dirty_ = true;
-        if (moves || has_children_) WorldChanges::note();
         if (watched_ || has_children_) [[unlikely]] mark_dirty_rest();
     }
     // The watcher's note and the children's marks.

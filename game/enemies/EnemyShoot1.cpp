@@ -10,7 +10,7 @@ void EnemyShoot1::update() {
     if (dead_) return;
     const Sight s = look();
     const int chosen = choose(s, kEngageDistance);
-    if (chosen >= 0) face(shoot.require("shoot"), *entry(static_cast<std::size_t>(chosen)));
+    if (chosen >= 0) face(shoot.require("shoot"), *s.object[static_cast<std::size_t>(chosen)]);
     for (std::size_t i = 0; i < 3; ++i) {
         if (s.live_farther(i, kEngageDistance)) follower().Resume();
     }

@@ -20,7 +20,7 @@ void EnemyShoot2::update() {
     const int chosen = choose(s, kEngageDistance);
     if (chosen == 1) ish::log("looking2");
     if (chosen >= 0) {
-        const ish::SceneObject& target = *entry(static_cast<std::size_t>(chosen));
+        const ish::SceneObject& target = *s.object[static_cast<std::size_t>(chosen)];
         // The body first: the gun is usually part of it, and turning the body
         // after the gun would carry the gun off its aim.
         ish::SceneObject& gun = shoot.require("shoot");

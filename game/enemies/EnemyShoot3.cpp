@@ -20,9 +20,8 @@ void EnemyShoot3::update() {
     if (chosen >= 0) {
         // The body first, so that turning it does not carry the gun off its aim.
         ish::SceneObject& gun = shoot.require("shoot");
-        const ish::SceneObject& target = *entry(static_cast<std::size_t>(chosen));
-        if (const ish::SceneObject* first = entry(0)) face(object(), *first);
-        face(gun, target);
+        if (s.object[0] != nullptr) face(object(), *s.object[0]);
+        face(gun, *s.object[static_cast<std::size_t>(chosen)]);
         if (OneTimeSetRun) {
             if (ish::Animator* a = anim.get()) a->set_enabled(false);
             ish::WaypointFollower& path = follower();

@@ -5,6 +5,8 @@
 #include "game/enemies/Distance.h"
 #include "game/enemies/WeaponController1.h"
 
+#include <limits>
+
 ISH_REGISTER_BASE(EnemyShootBase) {
     t.field("Target", &EnemyShootBase::Target);
     t.field("anim", &EnemyShootBase::anim);
@@ -12,19 +14,24 @@ ISH_REGISTER_BASE(EnemyShootBase) {
     t.op("Die", &EnemyShootBase::Die);
 }
 
-EnemyShootBase::~EnemyShootBase() {
-    if (WeaponController1* gun = sharing_gun_.get()) gun->use_sight(nullptr);
-}
-
-void EnemyShootBase::awake() {
-    if (WeaponController1* gun = get_component<WeaponController1>()) share_sight(*gun);
-}
-
-void EnemyShootBase::share_sight(WeaponController1& gun) {
-    if (&gun.object() != &object()) return;  // the sight is from this object
-    if (WeaponController1* before = sharing_gun_.get(); before != nullptr && before != &gun) before->use_sight(nullptr);
-    gun.use_sight(&sight_);
-    sharing_gun_ = ish::Ref<WeaponController1>(&gun);
+EnemyShootBase::Sight EnemyShootBase::look() const {
+    Sight s;
+    const ish::Transform& self = object().transform();
+    // Read once: the stores into `s` below could otherwise make every
+    // iteration read the list and the table again.
+    const ish::ObjectTable::View table = ish::ObjectTable::instance().view();
+    const std::size_t n = Target.size() < 3 ? Target.size() : 3;
+    const ish::Ref<ish::SceneObject>* entries = Target.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        ish::SceneObject* o = enemies::resolve(table, entries[i]);
+        if (o == nullptr) continue;
+        s.object[i] = o;
+        // Every rule reads the distance of live entries only.
+        if (!o->active_in_hierarchy()) continue;
+        s.live[i] = true;
+        s.distance2[i] = enemies::distance_squared(self, o->transform());
+    }
+    return s;
 }
 
 ish::WaypointFollower& EnemyShootBase::follower() {

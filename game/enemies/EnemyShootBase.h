@@ -10,11 +10,6 @@
 // destroyed, as a dead player form is) counts as not live, so enemies go on
 // with the entries they still have instead of failing every frame.
 //
-// The enemy's gun (a WeaponController1 on the same object) and this behaviour
-// share one sight: whichever of them runs first in a frame works it out, and
-// the other reuses it when its list holds the same entries and nothing has
-// moved, come or gone since (SightMemo).
-//
 // The animation controller is optional: an enemy without one skips the
 // animation steps and still stops, aims and walks.
 //
@@ -25,19 +20,18 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "game/enemies/Distance.h"
-#include "game/enemies/Sight.h"
 #include "kits/waypoints/WaypointFollower.h"
 
 #include <glm/glm.hpp>
 
+#include <array>
+#include <limits>
 #include <vector>
-
-class WeaponController1;
 
 class EnemyShootBase : public ish::Component {
 protected:
-    // First: the flag and the kept sight every frame reads share the
-    // component's first cache lines with the engine's flags.
+    // First: the flag and the target list every frame reads share the
+    // component's first cache line with the engine's flags.
     bool dead_ = false;
 
 public:
@@ -47,31 +41,30 @@ public:
     bool OneTimeSetShoot = true;
     bool OneTimeSetRun = true;
 
-private:
-    enemies::SightMemo sight_;  // also the gun's (see above)
-
-public:
     std::vector<ish::Ref<ish::SceneObject>> Target;  // the target set; entries 0..2 are read
     ish::Ref<ish::Animator> anim;                     // the enemy's animation controller (optional)
     ish::Ref<ish::SceneObject> shoot;                 // the aiming part (the gun)
 
-    ~EnemyShootBase() override;
     // The death handling's entry point (ShooterHealth calls it).
     void Die();
     [[nodiscard]] bool dead() const { return dead_; }
 
-    // Finds the gun on this object, so that the two share the sight.
-    void awake() override;
-    // Shares the sight with `gun`, a gun on this object (the gun's awake
-    // calls it when it wakes after this behaviour).
-    void share_sight(WeaponController1& gun);
-
 protected:
-    using Sight = enemies::Sight;
-    // The three entries as seen from this enemy now.
-    [[nodiscard]] Sight look() { return sight_.get(Target, object().transform()); }
-    // The object of entry `i`, or nullptr when it is not there.
-    [[nodiscard]] ish::SceneObject* entry(std::size_t i) const { return i < Target.size() ? Target[i].get() : nullptr; }
+    // The three entries as seen from this enemy this frame.
+    struct Sight {
+        std::array<ish::SceneObject*, 3> object{};  // nullptr when absent
+        std::array<bool, 3> live{};
+        // Squared distance; infinite unless live.
+        std::array<float, 3> distance2{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::infinity()};
+        [[nodiscard]] bool live_closer(std::size_t i, float limit) const {
+            return live[i] && enemies::closer_than(distance2[i], limit);
+        }
+        [[nodiscard]] bool live_farther(std::size_t i, float limit) const {
+            return live[i] && enemies::farther_than(distance2[i], limit);
+        }
+    };
+    [[nodiscard]] Sight look() const;
     // The first live entry closer than `engage`, or -1.
     [[nodiscard]] static int choose(const Sight& s, float engage) {
         for (std::size_t i = 0; i < 3; ++i) {
@@ -86,5 +79,4 @@ protected:
 
 private:
     ish::Ref<ish::WaypointFollower> follower_;
-    ish::Ref<WeaponController1> sharing_gun_;  // the gun lent sight_, which takes it back when this goes
 };

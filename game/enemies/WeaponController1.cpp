@@ -4,7 +4,6 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scheduler.h"
 #include "engine/log/Log.h"
-#include "game/enemies/EnemyShootBase.h"
 #include "game/enemies/Distance.h"
 #include "kits/weapons/WeaponLauncher.h"
 
@@ -20,16 +19,16 @@ ISH_REGISTER_TYPE(WeaponController1) {
     t.op("LaunchWeapon(int)", static_cast<void (WeaponController1::*)(int)>(&WeaponController1::LaunchWeapon));
 }
 
-void WeaponController1::awake() {
-    if (EnemyShootBase* brain = get_component<EnemyShootBase>()) brain->share_sight(*this);
-}
-
 void WeaponController1::update() {
     const ish::Transform& self = object().transform();
     const enemies::Reach reach(static_cast<float>(Range));
-    const enemies::Sight s = shared_sight_ != nullptr ? shared_sight_->get(target, self) : enemies::look(target, self);
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!s.live[i] || !reach.closer(s.distance2[i])) continue;
+    const std::size_t n = target.size() < 3 ? target.size() : 3;
+    const ish::ObjectTable::View table = ish::ObjectTable::instance().view();
+    const ish::Ref<ish::SceneObject>* entries = target.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ish::SceneObject* o = enemies::resolve(table, entries[i]);
+        if (o == nullptr || !o->active_in_hierarchy()) continue;
+        if (!reach.closer(enemies::distance_squared(self, o->transform()))) continue;
         if (i == 2) ish::log("shoooot");
         queue_weapon();
     }

@@ -9,15 +9,12 @@
 // in range queues one call a frame and the launcher's own fire interval sets
 // the real rate of fire: shots start about 1 s after a target comes into
 // range and go on for about 1 s after it leaves. An entry that is missing
-// (short array, empty slot, destroyed object) counts as not live. With a
-// shooter behaviour on the same object the two share what they see of their
-// lists (EnemyShootBase).
+// (short array, empty slot, destroyed object) counts as not live.
 //
 // Operations by name: "Weapon", "LaunchWeapon", and "LaunchWeapon(int)" for
 // the overload that first selects the weapon.
 #include "engine/core/Component.h"
 
-#include "game/enemies/Sight.h"
 #include "kits/weapons/WeaponLauncher.h"
 
 #include <cstdint>
@@ -42,16 +39,10 @@ public:
     // Delayed Weapon calls this gun has queued so far.
     [[nodiscard]] int64_t queued_calls() const { return queued_; }
 
-    // Works out the sight in `memo` (a shooter behaviour's on the same
-    // object, which takes it back with nullptr before it goes).
-    void use_sight(enemies::SightMemo* memo) { shared_sight_ = memo; }
-
-    void awake() override;
     void update() override;
 
 private:
     void queue_weapon();
-    enemies::SightMemo* shared_sight_ = nullptr;
     int64_t queued_ = 0;
     int weapon_op_ = -1;
     ish::Ref<ish::WeaponLauncher> launcher_;
