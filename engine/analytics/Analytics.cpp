@@ -121,12 +121,16 @@ void Analytics::start_delivery() {
     if (worker_) return;
     queue_ = std::make_unique<EventQueue>(queue_file());
     report_queue_problem();
-    worker_ = std::make_unique<DeliveryWorker>(*queue_, [this](std::string line) { post_line(std::move(line)); },
-                                               retry_timing_);
-    if (!data_dir_.empty()) worker_->set_sink(std::make_shared<JsonLinesSink>(event_file_));
+    // Both sinks from the worker's first pass: with the event file alone at
+    // first, the rows a killed run left would be dropped once the file had
+    // them, before the collector was added.
+    std::vector<std::shared_ptr<EventSink>> sinks;
+    if (!data_dir_.empty()) sinks.push_back(std::make_shared<JsonLinesSink>(event_file_));
     if (collector_address_) {
-        worker_->set_sink(std::make_shared<HttpBatchUploader>(*collector_address_, collector_key_, upload_timing_));
+        sinks.push_back(std::make_shared<HttpBatchUploader>(*collector_address_, collector_key_, upload_timing_));
     }
+    worker_ = std::make_unique<DeliveryWorker>(*queue_, [this](std::string line) { post_line(std::move(line)); },
+                                               retry_timing_, std::move(sinks));
 }
 
 void Analytics::report_queue_problem() {

@@ -10,8 +10,15 @@ namespace ish {
 
 using Clock = std::chrono::steady_clock;
 
-DeliveryWorker::DeliveryWorker(EventQueue& queue, PostLine post_line, RetryTiming timing)
+DeliveryWorker::DeliveryWorker(EventQueue& queue, PostLine post_line, RetryTiming timing,
+                               std::vector<std::shared_ptr<EventSink>> sinks)
     : queue_(queue), post_line_(std::move(post_line)), timing_(timing), threaded_(can_start_threads()) {
+    for (auto& sink : sinks) {
+        if (!sink) continue;
+        auto slot = std::make_shared<Slot>();
+        slot->sink = std::move(sink);
+        slots_.push_back(std::move(slot));
+    }
     if (threaded_) thread_ = std::thread([this] { run(); });
 }
 

@@ -52,7 +52,11 @@ class DeliveryWorker {
 public:
     using PostLine = std::function<void(std::string)>;
 
-    DeliveryWorker(EventQueue& queue, PostLine post_line, RetryTiming timing = {});
+    // `sinks` are the ones it starts with: its first pass serves them all,
+    // so none of them drops rows from the queue that another one still
+    // needs (a row goes once every sink in use has passed it).
+    DeliveryWorker(EventQueue& queue, PostLine post_line, RetryTiming timing = {},
+                   std::vector<std::shared_ptr<EventSink>> sinks = {});
     // Stops the thread (see stop()).
     ~DeliveryWorker();
     DeliveryWorker(const DeliveryWorker&) = delete;

@@ -5,7 +5,8 @@
 // A name that is not valid UTF-8 is written with replacement characters
 // rather than refused. Each batch is flushed before it counts as delivered,
 // so a killed process loses nothing (the queue offers the batch again) and
-// at worst writes a line twice, with the same id.
+// at worst writes a line twice, with the same id; a line it left half
+// written is cut off when the file is next opened.
 #include "engine/analytics/EventSink.h"
 
 #include <filesystem>

@@ -252,6 +252,40 @@ TEST(AnalyticsDelivery, TheEventFileGetsEveryEventWithItsIdByShutdown) {
     std::filesystem::remove_all(dir);
 }
 
+// A run killed while it wrote a batch leaves the event file ending inside a
+// line. The next run's lines start on a line of their own, the fragment is
+// gone (its batch comes again from the queue), whole lines stay.
+TEST(AnalyticsDelivery, ALineAKilledRunLeftHalfWrittenIsCutBeforeTheNextBatch) {
+    const std::string whole_a = JsonLinesSink::line_for(event("a-1", "GP_Start")) + "\n";
+    const std::string whole_b = JsonLinesSink::line_for(event("a-2", "GP_End")) + "\n";
+    const std::string torn = JsonLinesSink::line_for(event("a-3", "GP_Pause")).substr(0, 30);
+    const std::string long_torn = "{\"name\":\"" + std::string(9000, 'x');  // longer than a read block
+    struct Case {
+        const char* what;
+        std::string before;
+        std::vector<std::string> ids_kept;
+    };
+    const Case cases[] = {
+        {"no file yet", "", {}},
+        {"whole lines only", whole_a + whole_b, {"a-1", "a-2"}},
+        {"a torn last line", whole_a + whole_b + torn, {"a-1", "a-2"}},
+        {"only a torn line", torn, {}},
+        {"a long torn line", whole_a + long_torn, {"a-1"}},
+    };
+    for (const Case& c : cases) {
+        const auto dir = fresh_dir("torn");
+        const auto file = dir / JsonLinesSink::kFileName;
+        if (!c.before.empty()) std::ofstream(file, std::ios::binary) << c.before;
+        JsonLinesSink sink(file);
+        const std::vector<AnalyticsEvent> batch{event("b-1", "Select_Level_0"), event("b-2", "Select_Level_1")};
+        ASSERT_TRUE(sink.deliver(batch).delivered) << c.what;
+        std::vector<std::string> expected = c.ids_kept;
+        expected.insert(expected.end(), {"b-1", "b-2"});
+        EXPECT_EQ(ids_in(file), expected) << c.what;
+        std::filesystem::remove_all(dir);
+    }
+}
+
 // A run sends events while its collector is down and is killed (SIGKILL, no
 // chance to clean up) before it could upload them; the next run on the same
 // data folder uploads every one of them, each once.
