@@ -348,8 +348,13 @@ TEST(HttpClientObject, IsFoundBesideTheProgramOrInTheBuildAndAFaultyFileIsNamed)
         EXPECT_TRUE(p.is_absolute()) << p;  // never the working folder
         EXPECT_EQ(p.filename(), "libish_http.so") << p;
     }
-    // No program folder known: the fixed places alone.
+    // No program folder known: the install's place alone.
     for (const auto& p : HttpModule::candidates({})) EXPECT_TRUE(p.is_absolute()) << p;
+    // The build folder only for a program inside it (this test's is).
+    const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto build_places = HttpModule::candidates(here);
+    EXPECT_EQ(build_places.back(), (here.parent_path() / "libish_http.so").lexically_normal());
+    EXPECT_EQ(HttpModule::candidates("/opt/game/bin").size(), build_places.size() - 1) << "no build folder";
 
     const auto dir = fresh_dir("module");
     const auto foreign = dir / "not_an_object" / "libish_http.so";
@@ -368,7 +373,7 @@ TEST(HttpClientObject, IsFoundBesideTheProgramOrInTheBuildAndAFaultyFileIsNamed)
     ASSERT_NE(mine.api, nullptr) << mine.problem;
     EXPECT_EQ(mine.api->version, kIshHttpApiVersion);
     std::vector<std::filesystem::path> after_foreign{foreign};
-    for (const auto& p : HttpModule::candidates({})) after_foreign.push_back(p);
+    for (const auto& p : build_places) after_foreign.push_back(p);
     const HttpModule found = HttpModule::open(after_foreign);
     EXPECT_EQ(found.api, mine.api) << found.problem;
 

@@ -66,7 +66,13 @@ std::vector<std::filesystem::path> HttpModule::candidates(const std::filesystem:
         add(program_dir / ".." / ISH_INSTALL_MODULE_SUBDIR);
     }
     add(ISH_INSTALL_MODULE_DIR);
-    if (std::string_view(ISH_BUILD_MODULE_DIR).size() > 0) add(ISH_BUILD_MODULE_DIR);
+    // The build folder only for programs inside it: an installed or copied
+    // program must not run code from wherever it happened to be built.
+    const std::filesystem::path build = std::filesystem::path(ISH_BUILD_MODULE_DIR).lexically_normal();
+    if (!build.empty() && !program_dir.empty()) {
+        const std::filesystem::path rel = program_dir.lexically_normal().lexically_relative(build);
+        if (!rel.empty() && *rel.begin() != "..") add(build);
+    }
     return out;
 }
 

@@ -2,10 +2,10 @@
 // Finding and opening the HTTP client object (HttpModuleApi.h). It is looked
 // for, in turn, beside the program, in the install's library folder
 // (<prefix>/lib/.../ironshift, also found from a moved program as
-// <program>/../lib/.../ironshift) and in the folder the game was built in
-// (the tests' and benchmarks' programs live in folders of their own). Only
-// these fixed places: never the working folder or a variable of the
-// environment. The object stays open for the life of the process (TLS
+// <program>/../lib/.../ironshift) and, for a program inside the folder the
+// game was built in (the tests' and benchmarks' programs live in folders of
+// their own), in that folder. Only these fixed places: never the working
+// folder or a variable of the environment. The object stays open for the life of the process (TLS
 // libraries do not take being unloaded well).
 #include "engine/analytics/desktop/HttpModuleApi.h"
 
