@@ -84,16 +84,17 @@ void WaypointFollower::start() {
     }
 }
 
-void WaypointFollower::face_next() {
+bool WaypointFollower::face_next() {
     Transform& tr = transform();
     const glm::vec3& target = points_[static_cast<std::size_t>(next_)];
     const glm::vec3 d = target - tr.position();
     const float len = glm::length(d);
-    if (len < 1e-6f) return;
+    if (len < 1e-6f) return false;
     tr.look_at(target);
     faced_ = true;
     faced_index_ = next_;
     faced_rotation_ = world_rotation(tr);
+    return true;
 }
 
 void WaypointFollower::update() {
@@ -101,8 +102,29 @@ void WaypointFollower::update() {
     Transform& tr = object().transform();
     const float step = speed * static_cast<float>(Engine::current().clock.delta);
     // The common case, in a few instructions: a root object that nothing
-    // else has moved, one step along its stretch and still short of the
-    // point. The same steps as below, without the cases that cannot occur.
+    // else has moved or turned since the last step, one step along its
+    // stretch and still short of the point. The same step as in walk(),
+    // without the cases that cannot occur.
+    if (tr.change_count() == settled_ && orient_to_path && tr.parent() == nullptr && step > 0.0f &&
+        stretch_ == next_ && left_ > step + kNear) {
+        const float left = left_ - step;
+        if (!(left < kNear)) {
+            const glm::vec3 next = tr.local_position() + dir_ * step;
+            left_ = left;
+            tr.set_local_position(next);
+            left_at_ = next;
+            settled_ = tr.change_count();
+            return;
+        }
+    }
+    walk(tr, step);
+}
+
+void WaypointFollower::walk(Transform& tr, float step) {
+    settled_ = kUnsettled;
+    // A root object that nothing else has moved, one step along its stretch
+    // and still short of the point: the same steps as below, without the
+    // cases that cannot occur.
     if (tr.parent() == nullptr && step > 0.0f && stretch_ == next_ && left_ > step + kNear) {
         const glm::vec3 at = tr.local_position();
         const float left = left_ - step;
@@ -112,8 +134,8 @@ void WaypointFollower::update() {
             tr.set_local_position(next);
             left_at_ = next;
             if (!orient_to_path) return;
-            if (faced_ && faced_index_ == next_ && tr.local_rotation() == faced_rotation_) return;
-            face_next();
+            if (!(faced_ && faced_index_ == next_ && tr.local_rotation() == faced_rotation_) && !face_next()) return;
+            settled_ = tr.change_count();
             return;
         }
     }
@@ -166,8 +188,10 @@ void WaypointFollower::update() {
         }
     }
     if (!orient_to_path) return;
-    if (unmoved && !arrived && faced_ && faced_index_ == next_ && world_rotation(tr) == faced_rotation_) return;
-    face_next();
+    if (!(unmoved && !arrived && faced_ && faced_index_ == next_ && world_rotation(tr) == faced_rotation_) && !face_next()) {
+        return;
+    }
+    if (tr.parent() == nullptr) settled_ = tr.change_count();
 }
 
 }  // namespace ish

@@ -24,6 +24,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace ish {
@@ -46,10 +47,16 @@ private:
     // stretch_point_, in direction dir_, left_ units still to go, and where
     // the last step left the object.
     int stretch_ = -1;
-    int faced_index_ = -1;
+    // The object's change count (Transform::change_count) when the last step
+    // left it at left_at_ facing point next_ (faced_rotation_): while the
+    // count is the same nothing else has moved or turned it since, and the
+    // next step needs neither comparison. kUnsettled when that is not known.
+    static constexpr uint64_t kUnsettled = ~uint64_t{0};
+    uint64_t settled_ = kUnsettled;
     float left_ = 0.0f;
     glm::vec3 dir_{0.0f};
     glm::vec3 left_at_{0.0f};
+    int faced_index_ = -1;
     glm::quat faced_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::vector<glm::vec3> points_;
 
@@ -86,7 +93,10 @@ public:
 
 private:
     void rebuild_points();
-    void face_next();
+    // Turns toward point next_; false when the object is on it (no turn).
+    bool face_next();
+    // Every step but the settled one (see settled_).
+    void walk(Transform& tr, float step);
 
     Ref<WaypointPath> followed_;  // the path points_ came from
     bool given_path_ = false;     // set_path ran (start leaves it alone)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace ish;
@@ -118,6 +119,59 @@ TEST_F(WaypointTest, FacesThePathAgainAfterSomethingElseTurnedIt) {
     const glm::vec3 to = glm::normalize(glm::vec3(100, 0, 0) - glm::vec3(50, 0, 30));
     EXPECT_NEAR(glm::dot(f.transform().forward(), to), 1.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(f.transform().position(), glm::vec3(50, 0, 30) + to * 0.1f), 0.0f, 1e-4f);
+}
+
+TEST_F(WaypointTest, AfterAChangeBetweenStepsWalksAndFacesFromWhereItStands) {
+    // Each row changes the walker between two steps of a long stretch; the
+    // step after it goes from where the object then stands, toward the point
+    // it then heads for, by speed x frame time, and faces that point.
+    struct Row {
+        const char* name;
+        std::function<void(WaypointFollower&)> change;
+        glm::vec3 heading;  // the point headed for after the change
+        float step;
+    } rows[] = {
+        {"nothing", [](WaypointFollower&) {}, {100, 0, 0}, 0.1f},
+        {"heads for another point", [](WaypointFollower& f) { f.set_next_point(2); }, {100, 0, 100}, 0.1f},
+        {"goes faster", [](WaypointFollower& f) { f.ChangeSpeed(12.0f); }, {100, 0, 0}, 0.2f},
+        {"turned while it did not orient",
+         [this](WaypointFollower& f) {
+             f.set_orient_to_path(false);
+             frames(1);
+             f.transform().look_at(glm::vec3(-50, 0, 0));
+             f.set_orient_to_path(true);
+         },
+         {100, 0, 0}, 0.1f},
+        {"turned away and back",
+         [](WaypointFollower& f) {
+             const glm::quat was = f.transform().rotation();
+             f.transform().look_at(glm::vec3(0, 0, -50));
+             f.transform().set_rotation(was);
+         },
+         {100, 0, 0}, 0.1f},
+        {"lifted and put back",
+         [](WaypointFollower& f) {
+             const glm::vec3 was = f.transform().position();
+             f.transform().set_position(was + glm::vec3(0, 3, 0));
+             f.transform().set_position(was);
+         },
+         {100, 0, 0}, 0.1f},
+    };
+    for (const Row& r : rows) {
+        WaypointPath& path = make_path({{0, 0, 0}, {100, 0, 0}, {100, 0, 100}});
+        WaypointFollower& f = make_walker(glm::vec3(0, 0, 0), 6.0f);
+        f.set_path(path, false);
+        frames(5);
+        r.change(f);
+        const glm::vec3 from = f.transform().position();
+        const glm::vec3 to = glm::normalize(r.heading - from);
+        frames(1);
+        EXPECT_NEAR(glm::distance(f.transform().position(), from + to * r.step), 0.0f, 1e-4f) << r.name;
+        EXPECT_NEAR(glm::dot(f.transform().forward(), to), 1.0f, 1e-5f) << r.name;
+        engine.destroy(f.object());
+        engine.destroy(path.object());
+        frames(1);  // gone at the end of the frame
+    }
 }
 
 TEST_F(WaypointTest, CurvedPathPassesThroughEveryWaypoint) {
