@@ -70,7 +70,8 @@ void ProjectileMover::update() {
     const double dt = engine.clock.delta;
     if (!Target.unset()) steer(dt);
     Transform& tr = object().transform();
-    const glm::vec3 forward = world_rotation(tr) * glm::vec3(0.0f, 0.0f, 1.0f);
+    if (tr.change_count() != heading_at_) heading_ = world_rotation(tr) * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 forward = heading_;
     if (Speed <= 0.0f) {
         // The motion is the launcher's (a rocket thrown by its velocity).
     } else if (RigidBody* body = has_body_ ? body_.get() : nullptr; body != nullptr && !body->is_kinematic) {
@@ -80,6 +81,8 @@ void ProjectileMover::update() {
     } else if (dt > 0.0) {
         tr.set_position(world_position(tr) + forward * (Speed * static_cast<float>(dt)));
     }
+    // The move above changed the position only.
+    heading_at_ = tr.change_count();
     if (Lifetime > 0.0f && engine.clock.time - born_ >= static_cast<double>(Lifetime) - kTimeSlack) {
         engine.destroy(object());
     }

@@ -16,6 +16,10 @@
 // motion to whoever launched it (the mover then only steers and times out).
 #include "engine/core/Component.h"
 
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
 namespace ish {
 
 class RigidBody;
@@ -38,6 +42,12 @@ private:
     double born_ = 0.0;
     Ref<RigidBody> body_;
     bool has_body_ = false;  // spawned with a body (most rounds of a headless arena have none)
+    // The heading last read from the object's rotation, and the object's
+    // change count (Transform::change_count) after that frame's own move:
+    // while the count is the same nothing has turned the object, and the
+    // heading is not worked out again.
+    uint64_t heading_at_ = ~uint64_t{0};
+    glm::vec3 heading_{0.0f, 0.0f, 1.0f};
 };
 
 }  // namespace ish

@@ -146,6 +146,24 @@ TEST_F(WeaponKitTest, MoverFliesStraightAndTimesOut) {
     EXPECT_TRUE(ref.empty()) << "removed 2 s of game time after it was spawned";
 }
 
+TEST_F(WeaponKitTest, AShotTurnedBetweenFramesFliesOnAlongItsNewHeading) {
+    // Turned by other code, or carried round by a parent that turns: the
+    // next frame's step is along the heading the shot then has.
+    SceneObject& shot = engine.instantiate(*round, glm::vec3(0, 0, 0), quat_from_euler(glm::vec3(0, 90, 0)));
+    shot.get_component<ProjectileMover>()->Lifetime = 100.0f;
+    frames(6);  // 1 unit along +x
+    ASSERT_NEAR(shot.transform().position().x, 1.0f, 1e-4f);
+    shot.transform().set_rotation(quat_from_euler(glm::vec3(0, 0, 0)));  // now +z
+    frames(6);
+    EXPECT_NEAR(glm::distance(shot.transform().position(), glm::vec3(1, 0, 1)), 0.0f, 1e-4f);
+    SceneObject& carrier = engine.create_object("Carrier");
+    shot.transform().set_parent(&carrier.transform());
+    carrier.transform().rotate_around(glm::vec3(0, 0, 0), glm::vec3(0, 1, 0), 90.0f);  // the shot's heading +z -> +x
+    const glm::vec3 from = shot.transform().position();
+    frames(6);
+    EXPECT_NEAR(glm::distance(shot.transform().position(), from + glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
 TEST_F(WeaponKitTest, SeekerLocksTheTargetNearestItsAimAndItsShotsHome) {
     auto enemy = [&](const char* name, glm::vec3 at, const char* tag = "Enemy") -> SceneObject& {
         SceneObject& o = engine.create_object(name);
