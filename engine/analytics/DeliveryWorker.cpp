@@ -14,10 +14,7 @@ DeliveryWorker::DeliveryWorker(EventQueue& queue, PostLine post_line, RetryTimin
                                std::vector<std::shared_ptr<EventSink>> sinks)
     : queue_(queue), post_line_(std::move(post_line)), timing_(timing), threaded_(can_start_threads()) {
     for (auto& sink : sinks) {
-        if (!sink) continue;
-        auto slot = std::make_shared<Slot>();
-        slot->sink = std::move(sink);
-        slots_.push_back(std::move(slot));
+        if (sink) slots_.push_back(std::make_shared<Slot>(Slot{std::move(sink)}));
     }
     if (threaded_) thread_ = std::thread([this] { run(); });
 }
@@ -26,8 +23,7 @@ DeliveryWorker::~DeliveryWorker() { stop(); }
 
 void DeliveryWorker::set_sink(std::shared_ptr<EventSink> sink) {
     if (!sink) return;
-    auto slot = std::make_shared<Slot>();
-    slot->sink = std::move(sink);
+    auto slot = std::make_shared<Slot>(Slot{std::move(sink)});
     std::lock_guard lock(mutex_);
     const std::string name = slot->sink->cursor_name();
     auto it = std::find_if(slots_.begin(), slots_.end(), [&](const auto& s) { return s->sink->cursor_name() == name; });

@@ -14,7 +14,7 @@ DeliveryResult HttpBatchUploader::deliver(std::span<const AnalyticsEvent> events
     IshHttpClient* client =
         http.api->open(address_.origin().c_str(), static_cast<long>(timing_.connect_timeout.count()),
                        static_cast<long>(timing_.read_timeout.count()), static_cast<long>(timing_.write_timeout.count()));
-    if (client == nullptr) return DeliveryResult::failed("the HTTP client cannot reach " + address_.shown());
+    if (client == nullptr) return DeliveryResult::failed("the HTTP client cannot use the address " + address_.shown());
     {
         std::lock_guard lock(client_mutex_);
         if (cancelled_) {
@@ -25,8 +25,8 @@ DeliveryResult HttpBatchUploader::deliver(std::span<const AnalyticsEvent> events
     }
     const std::string authorization = key_.empty() ? std::string() : "Bearer " + key_;
     const std::string body = body_for(events);
-    const IshHttpPost request{address_.target.c_str(), key_.empty() ? nullptr : authorization.c_str(), body.data(),
-                              body.size(), "application/json"};
+    const IshHttpPost request{address_.target.c_str(), authorization.empty() ? nullptr : authorization.c_str(),
+                              body.data(), body.size(), "application/json"};
     IshHttpAnswer answer;
     http.api->post(client, &request, &answer);
     {
