@@ -35,6 +35,11 @@ public:
     }
     void integer(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
     int step() { return sqlite3_step(stmt_); }
+    // Ready to run again with new values.
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     [[nodiscard]] std::string column(int i) const {
         const void* data = sqlite3_column_blob(stmt_, i);
         const int size = sqlite3_column_bytes(stmt_, i);
@@ -62,18 +67,29 @@ constexpr const char* kSchema =
 // column renamed, a table of the same name with other columns) is not a
 // queue of this game's: each must prepare when the file is opened.
 constexpr const char* kInsert = "INSERT INTO events(id, name, time, session) VALUES(?, ?, ?, ?)";
+// A cursor is read as a whole number wherever it is used. The game only ever
+// stores one, but a file it did not write may hold text, a blob or a real
+// there: compared as it stands, text sorts above every seq (the sink would
+// get nothing, and MAX() would keep the text, so it never moved on) while
+// reading it as a number gave 0 (the sink looked as if it had everything
+// still to come). Read as a number everywhere, such a cursor is the number
+// it reads as: at worst the sink is offered events again, none is lost.
 constexpr const char* kAfterCursor =
     "SELECT seq, id, name, time, session FROM events "
-    "WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0) ORDER BY seq LIMIT ?";
+    "WHERE seq > COALESCE((SELECT CAST(last_seq AS INTEGER) FROM cursors WHERE sink = ?), 0) ORDER BY seq LIMIT ?";
 constexpr const char* kMoveCursor =
     "INSERT INTO cursors(sink, last_seq) VALUES(?, ?) "
-    "ON CONFLICT(sink) DO UPDATE SET last_seq = MAX(last_seq, excluded.last_seq)";
-constexpr const char* kCursor = "SELECT last_seq FROM cursors WHERE sink = ?";
+    "ON CONFLICT(sink) DO UPDATE SET last_seq = MAX(COALESCE(CAST(last_seq AS INTEGER), 0), excluded.last_seq)";
+constexpr const char* kCursor = "SELECT COALESCE((SELECT CAST(last_seq AS INTEGER) FROM cursors WHERE sink = ?), 0)";
 constexpr const char* kPrune = "DELETE FROM events WHERE seq <= ?";
 constexpr const char* kPending =
-    "SELECT COUNT(*) FROM events WHERE seq > COALESCE((SELECT last_seq FROM cursors WHERE sink = ?), 0)";
+    "SELECT COUNT(*) FROM events WHERE seq > COALESCE((SELECT CAST(last_seq AS INTEGER) FROM cursors WHERE sink = ?), 0)";
 constexpr const char* kSize = "SELECT COUNT(*) FROM events";
-constexpr const char* kStatements[] = {kInsert, kAfterCursor, kMoveCursor, kCursor, kPrune, kPending, kSize};
+// Moving what could be read of a damaged file into a fresh one: the events
+// keep their seq, so the cursors that came along still point where they did.
+constexpr const char* kRestore = "INSERT OR IGNORE INTO events(seq, id, name, time, session) VALUES(?, ?, ?, ?, ?)";
+constexpr const char* kStatements[] = {kInsert,  kAfterCursor, kMoveCursor, kCursor,
+                                       kPrune,   kPending,     kSize,       kRestore};
 
 // The columns of the queue's tables as kSchema makes them: name, declared
 // type, NOT NULL, position in the primary key. A table of the same name
@@ -105,6 +121,99 @@ std::string timestamp() {
 
 std::string message_of(sqlite3* db, int rc) {
     return db != nullptr && (sqlite3_errcode(db) & 0xff) == (rc & 0xff) ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// Reads the rows of `select` (seq, id, name, time, session) into `out`
+// until the last one or one that cannot be read; returns the last step's code.
+int read_events(Statement& select, std::vector<AnalyticsEvent>& out) {
+    int rc;
+    while ((rc = select.step()) == SQLITE_ROW) {
+        AnalyticsEvent e;
+        e.seq = select.column_int(0);
+        e.id = select.column(1);
+        e.name = select.column(2);
+        e.time = select.column(3);
+        e.session = select.column(4);
+        out.push_back(std::move(e));
+    }
+    return rc;
+}
+
+// What can still be read of a damaged queue: the events oldest first up to
+// a row that cannot be read, then newest first down to it (only the rows
+// around the damage are missed), every cursor up to an unreadable one, and
+// the highest seq ever given, so that new events still come after every
+// cursor.
+struct Salvage {
+    std::vector<AnalyticsEvent> events;
+    std::vector<std::pair<std::string, int64_t>> cursors;
+    int64_t last_seq = 0;
+};
+
+Salvage salvage(sqlite3* db) {
+    Salvage s;
+    {
+        Statement up(db, "SELECT seq, id, name, time, session FROM events ORDER BY seq");
+        if (up.ok()) read_events(up, s.events);
+    }
+    std::vector<AnalyticsEvent> tail;
+    {
+        Statement down(db, "SELECT seq, id, name, time, session FROM events WHERE seq > ? ORDER BY seq DESC");
+        if (down.ok()) {
+            down.integer(1, s.events.empty() ? INT64_MIN : s.events.back().seq);
+            read_events(down, tail);
+        }
+    }
+    s.events.insert(s.events.end(), tail.rbegin(), tail.rend());
+    Statement cursors(db, "SELECT sink, CAST(last_seq AS INTEGER) FROM cursors");
+    while (cursors.ok() && cursors.step() == SQLITE_ROW) {
+        s.cursors.emplace_back(cursors.column(0), cursors.column_int(1));
+        s.last_seq = std::max(s.last_seq, s.cursors.back().second);
+    }
+    Statement sequence(db, "SELECT CAST(seq AS INTEGER) FROM sqlite_sequence WHERE name = 'events'");
+    if (sequence.ok() && sequence.step() == SQLITE_ROW) s.last_seq = std::max(s.last_seq, sequence.column_int(0));
+    if (!s.events.empty()) s.last_seq = std::max(s.last_seq, s.events.back().seq);
+    return s;
+}
+
+// Writes a salvage into a fresh queue, in one transaction.
+void restore(sqlite3* db, const Salvage& s) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    Statement insert(db, kRestore);
+    for (const AnalyticsEvent& e : s.events) {
+        if (!insert.ok()) break;
+        insert.integer(1, e.seq);
+        insert.text(2, e.id);
+        insert.blob(3, e.name);
+        insert.text(4, e.time);
+        insert.text(5, e.session);
+        insert.step();
+        insert.reset();
+    }
+    Statement cursor(db, kMoveCursor);
+    for (const auto& [sink, seq] : s.cursors) {
+        if (!cursor.ok()) break;
+        cursor.text(1, sink);
+        cursor.integer(2, seq);
+        cursor.step();
+        cursor.reset();
+    }
+    // AUTOINCREMENT's counter: a file whose events were all delivered and
+    // dropped still had its cursors at the last seq it gave.
+    Statement counter(db, "UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'events'");
+    bool counted = false;
+    if (counter.ok()) {
+        counter.integer(1, s.last_seq);
+        counted = counter.step() == SQLITE_DONE && sqlite3_changes(db) > 0;
+    }
+    if (!counted && s.last_seq > 0) {
+        Statement first(db, "INSERT INTO sqlite_sequence(name, seq) VALUES('events', ?)");
+        if (first.ok()) {
+            first.integer(1, s.last_seq);
+            first.step();
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -215,7 +324,7 @@ bool EventQueue::open_memory() {
     return false;
 }
 
-void EventQueue::set_aside(const std::string& why) {
+void EventQueue::set_aside(const std::string& why, std::string_view then) {
     std::error_code ec;
     std::string aside = file_.string() + ".damaged-" + timestamp();
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
@@ -229,9 +338,9 @@ void EventQueue::set_aside(const std::string& why) {
     set_aside_ = true;
     if (!problem_.empty()) problem_ += "; ";
     // SQLite's reports of damage span lines and may quote the file's bytes.
-    problem_ += fmt::format("the event queue {} was damaged ({}); it is set aside as {} and the queue starts empty",
+    problem_ += fmt::format("the event queue {} was damaged ({}); it is set aside as {} and {}",
                             printable_path(file_.string()), printable(why, 200),
-                            printable(std::filesystem::path(aside).filename().string()));
+                            printable(std::filesystem::path(aside).filename().string()), then);
 }
 
 void EventQueue::fall_back_to_memory(const std::string& why) {
@@ -257,63 +366,73 @@ int64_t EventQueue::append(const AnalyticsEvent& event) {
             rc = sqlite3_errcode(db_);
         }
         if (!on_disk_) return 0;
-        const std::string why = message_of(db_, rc);
-        close();
-        // Damage the quick check at opening did not see (an index whose
-        // pages are sound but whose records are not): the file goes aside,
-        // once a run, and a fresh queue takes this event and the next.
-        if (is_damage(rc) && !set_aside_) {
-            set_aside(why);
-            if (open_file()) continue;
-            open_memory();
-            continue;
-        }
+        if (recover(rc)) continue;
         // The file stopped taking writes (full disk, folder gone, locked for
         // longer than the busy timeout): what it holds waits for the next
         // run, and this run's events go on in memory.
-        fall_back_to_memory(fmt::format("cannot write {}: {}", file_.string(), why));
+        fall_back_to_memory(fmt::format("cannot write {}: {}", file_.string(), message_of(db_, rc)));
+        close();
         open_memory();
     }
     return 0;
 }
 
+bool EventQueue::recover(int rc) {
+    if (!is_damage(rc) || db_ == nullptr || !on_disk_) return false;
+    const std::string why = message_of(db_, rc);
+    const Salvage saved = salvage(db_);
+    close();
+    if (!set_aside_) {
+        const std::size_t n = saved.events.size();
+        set_aside(why, fmt::format("what could still be read of it ({} event{}) goes on in a fresh queue", n, n == 1 ? "" : "s"));
+        if (!open_file()) open_memory();
+    } else {
+        fall_back_to_memory(fmt::format("cannot read {}: {}", file_.string(), why));
+        open_memory();
+    }
+    if (db_ == nullptr) return false;
+    restore(db_, saved);
+    return true;
+}
+
+template <class Call>
+int EventQueue::recovering(Call&& call) {
+    int rc = SQLITE_MISUSE;
+    for (int attempt = 0; attempt < 2 && db_ != nullptr; ++attempt) {
+        rc = call(db_);
+        if (!recover(rc)) break;
+    }
+    return rc;
+}
+
 std::vector<AnalyticsEvent> EventQueue::after_cursor(std::string_view sink, std::size_t limit) {
     std::vector<AnalyticsEvent> out;
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) return out;
-    Statement select(db_, kAfterCursor);
-    if (!select.ok()) return out;
-    select.text(1, sink);
-    select.integer(2, static_cast<int64_t>(limit));
-    while (select.step() == SQLITE_ROW) {
-        AnalyticsEvent e;
-        e.seq = select.column_int(0);
-        e.id = select.column(1);
-        e.name = select.column(2);
-        e.time = select.column(3);
-        e.session = select.column(4);
-        out.push_back(std::move(e));
-    }
+    recovering([&](sqlite3* db) {
+        out.clear();
+        Statement select(db, kAfterCursor);
+        if (!select.ok()) return sqlite3_errcode(db);
+        select.text(1, sink);
+        select.integer(2, static_cast<int64_t>(limit));
+        return read_events(select, out);
+    });
     return out;
 }
 
 void EventQueue::move_cursor(std::string_view sink, int64_t seq) {
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) return;
-    Statement upsert(db_, kMoveCursor);
-    if (!upsert.ok()) return;
-    upsert.text(1, sink);
-    upsert.integer(2, seq);
-    upsert.step();
+    recovering([&](sqlite3* db) {
+        Statement upsert(db, kMoveCursor);
+        if (!upsert.ok()) return sqlite3_errcode(db);
+        upsert.text(1, sink);
+        upsert.integer(2, seq);
+        return upsert.step();
+    });
 }
 
 int64_t EventQueue::cursor(std::string_view sink) {
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) return 0;
-    Statement select(db_, kCursor);
-    if (!select.ok()) return 0;
-    select.text(1, sink);
-    return select.step() == SQLITE_ROW ? select.column_int(0) : 0;
+    return count(kCursor, sink);
 }
 
 void EventQueue::prune(const std::vector<std::string>& sinks) {
@@ -321,27 +440,37 @@ void EventQueue::prune(const std::vector<std::string>& sinks) {
     int64_t lowest = INT64_MAX;
     for (const auto& s : sinks) lowest = std::min(lowest, cursor(s));
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr || lowest <= 0) return;
-    Statement del(db_, kPrune);
-    if (!del.ok()) return;
-    del.integer(1, lowest);
-    del.step();
+    if (lowest <= 0) return;
+    recovering([&](sqlite3* db) {
+        Statement del(db, kPrune);
+        if (!del.ok()) return sqlite3_errcode(db);
+        del.integer(1, lowest);
+        return del.step();
+    });
 }
 
 std::size_t EventQueue::pending(std::string_view sink) {
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) return 0;
-    Statement count(db_, kPending);
-    if (!count.ok()) return 0;
-    count.text(1, sink);
-    return count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.column_int(0)) : 0;
+    return static_cast<std::size_t>(std::max<int64_t>(0, count(kPending, sink)));
 }
 
 std::size_t EventQueue::size() {
     std::lock_guard lock(mutex_);
-    if (db_ == nullptr) return 0;
-    Statement count(db_, kSize);
-    return count.ok() && count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.column_int(0)) : 0;
+    return static_cast<std::size_t>(std::max<int64_t>(0, count(kSize, {})));
+}
+
+int64_t EventQueue::count(const char* sql, std::optional<std::string_view> sink) {
+    int64_t value = 0;
+    recovering([&](sqlite3* db) {
+        value = 0;
+        Statement select(db, sql);
+        if (!select.ok()) return sqlite3_errcode(db);
+        if (sink) select.text(1, *sink);
+        const int rc = select.step();
+        if (rc == SQLITE_ROW) value = select.column_int(0);
+        return rc;
+    });
+    return value;
 }
 
 bool EventQueue::durable() {

@@ -11,9 +11,10 @@
 //    its own cursor, so a sink that is down (an unreachable collector) never
 //    holds back one that works (the event file);
 //  - a row goes once every sink that is in use has passed it (prune());
-//  - a damaged file is renamed aside ("<file>.damaged-<timestamp>") and the
-//    queue starts empty, whether the damage shows when it is opened or at a
-//    later write (once a run); a file that cannot be opened or written at all makes
+//  - a damaged file is renamed aside ("<file>.damaged-<timestamp>"). Damage
+//    seen when it is opened starts the queue empty; damage a later read or
+//    write runs into (once a run) moves what can still be read of it into a
+//    fresh file; a file that cannot be opened or written at all makes
 //    the queue carry on in memory for the rest of the run. Either way
 //    problem() says what happened, once, and nothing the game sends is lost
 //    in this run.
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,8 +84,22 @@ private:
     bool open_memory();
     bool prepare_schema(sqlite3* db, std::string& error);
     void fall_back_to_memory(const std::string& why);
-    // Renames the damaged file aside and notes it in problem().
-    void set_aside(const std::string& why);
+    // Renames the damaged file aside and notes it in problem(), with what
+    // the queue does next.
+    void set_aside(const std::string& why, std::string_view then = "the queue starts empty");
+    // Damage a statement ran into that the checks at opening could not see
+    // (a record whose header claims more bytes than it has, an index whose
+    // records are broken; SQLite finds these only when it reads them): what
+    // can still be read moves to a fresh file and the damaged one is set
+    // aside, once a run; damage after that moves the queue into memory, with
+    // what could be read. True when the call can be made again.
+    bool recover(int rc);
+    // Runs `call(db)`, which returns the last SQLite code it got, and once
+    // more on the new queue when it ran into damage.
+    template <class Call>
+    int recovering(Call&& call);
+    // The first column of `sql`'s one row (0 without one), `sink` bound first.
+    int64_t count(const char* sql, std::optional<std::string_view> sink);
     void close();
 
     std::filesystem::path file_;

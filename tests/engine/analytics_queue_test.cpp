@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "tests/support/FreePort.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -137,9 +138,68 @@ TEST(EventQueue, ADamagedFileIsSetAsideAndAnUnusableOneLeavesTheQueueInMemory) {
     std::filesystem::remove_all(dir);
 }
 
+// A queue file's bytes and where the root page of one of its tables or
+// indices lies in them, to break records in place.
+struct QueueBytes {
+    std::string bytes;
+    std::size_t page = 0;  // first byte of the object's root page
+    std::size_t page_size = 0;
+};
+
+QueueBytes read_queue_bytes(const std::filesystem::path& file, const std::string& object) {
+    QueueBytes out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return out;
+    int root = 0;
+    int page_size = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, object.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) root = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) page_size = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::ifstream in(file, std::ios::binary);
+    out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.page = root > 0 ? static_cast<std::size_t>(root - 1) * static_cast<std::size_t>(page_size) : std::string::npos;
+    out.page_size = static_cast<std::size_t>(page_size);
+    return out;
+}
+
+// Sets the header-size byte of each record in `object`'s root page whose
+// first text field starts with `text`, `back` bytes before it (where a
+// header of `was` bytes begins), to `to`. Returns how many it broke.
+int break_record_headers(const std::filesystem::path& file, const std::string& object, const std::string& text,
+                         std::size_t back, char was, char to) {
+    QueueBytes q = read_queue_bytes(file, object);
+    if (q.page == std::string::npos) return 0;
+    int broken = 0;
+    for (std::size_t at = q.bytes.find(text, q.page); at != std::string::npos && at < q.page + q.page_size;
+         at = q.bytes.find(text, at + 1)) {
+        if (at >= back && q.bytes[at - back] == was) {
+            q.bytes[at - back] = to;
+            ++broken;
+        }
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << q.bytes;
+    return broken;
+}
+
+std::size_t set_aside_files(const std::filesystem::path& dir) {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        n += name.starts_with(std::string(EventQueue::kFileName) + ".damaged-") && !name.ends_with("-wal");
+    }
+    return n;
+}
+
 // Damage the quick check at opening cannot see: the records of the index on
 // event ids are broken (each record's header claims more bytes than it
-// has), while every page of the file is sound. The next write finds it.
+// has), while every page of the file is sound. The next write finds it; the
+// events themselves still read, so they go on in the fresh file.
 TEST(EventQueue, AFileThatPassesTheQuickCheckButBreaksOnWriteIsSetAsideOnce) {
     const auto dir = fresh_dir("index_damage");
     const auto file = dir / EventQueue::kFileName;
@@ -147,38 +207,8 @@ TEST(EventQueue, AFileThatPassesTheQuickCheckButBreaksOnWriteIsSetAsideOnce) {
         EventQueue q(file);
         for (int i = 1; i <= 5; ++i) q.append(event("0123456789abcdef0123456789abcdef-" + std::to_string(i), "old"));
     }
-    int root = 0;
-    int page_size = 0;
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_events_1'", -1, &st,
-                           nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW) root = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW) page_size = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    ASSERT_GT(root, 0);
-    std::string bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const std::size_t start = static_cast<std::size_t>(root - 1) * static_cast<std::size_t>(page_size);
-    int broken = 0;
-    for (std::size_t at = bytes.find("0123456789abcdef", start); at != std::string::npos && at < start + page_size;
-         at = bytes.find("0123456789abcdef", at + 1)) {
-        if (at >= 3 && bytes[at - 3] == 0x03) {  // header of 3 bytes: id text, rowid
-            bytes[at - 3] = 0x13;
-            ++broken;
-        }
-    }
-    ASSERT_EQ(broken, 5);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    // header of 3 bytes: id text, rowid
+    ASSERT_EQ(break_record_headers(file, "sqlite_autoindex_events_1", "0123456789abcdef", 3, 0x03, 0x13), 5);
 
     EventQueue q(file);
     EXPECT_TRUE(q.durable());
@@ -187,17 +217,59 @@ TEST(EventQueue, AFileThatPassesTheQuickCheckButBreaksOnWriteIsSetAsideOnce) {
     const std::string problem = q.take_problem();
     EXPECT_NE(problem.find("was damaged"), std::string::npos) << problem;
     EXPECT_NE(problem.find("set aside"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("(5 events) goes on in a fresh queue"), std::string::npos) << problem;
     EXPECT_TRUE(q.durable()) << "a fresh queue on disk, not memory";
-    EXPECT_GT(q.append(event("fresh-2", "GP_End")), 0);
+    EXPECT_EQ(q.append(event("fresh-2", "GP_End")), 7);
     EXPECT_EQ(q.take_problem(), "");
-    EXPECT_EQ(names_of(q.after_cursor("file", 10)), (std::vector<std::string>{"GP_Start", "GP_End"}));
-    std::size_t set_aside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        set_aside += name.starts_with(std::string(EventQueue::kFileName) + ".damaged-") && !name.ends_with("-wal");
-    }
-    EXPECT_EQ(set_aside, 1u);
+    EXPECT_EQ(names_of(q.after_cursor("file", 10)),
+              (std::vector<std::string>{"old", "old", "old", "old", "old", "GP_Start", "GP_End"}));
+    EXPECT_EQ(set_aside_files(dir), 1u);
     std::filesystem::remove_all(dir);
+}
+
+// Damage that only a read runs into: a record of the index on sink names
+// whose header claims more bytes than it has (the quick check at opening
+// does not read index records). The first look-up of a cursor finds it; the
+// events and the cursors still read from their tables, so they go on in a
+// fresh file with their seq, and new events come after every cursor, even
+// when every event had been delivered and dropped.
+TEST(EventQueue, AnIndexThatBreaksOnReadMovesTheQueueToAFreshFile) {
+    struct Case {
+        bool drained;  // every event delivered and dropped before the damage
+        int64_t file_cursor;
+        std::vector<std::string> file_gets;  // after "fresh" is appended
+    };
+    const Case cases[] = {
+        {false, 2, {"e3", "e4", "e5", "fresh"}},
+        {true, 5, {"fresh"}},
+    };
+    for (const Case& c : cases) {
+        const auto dir = fresh_dir("read_damage");
+        const auto file = dir / EventQueue::kFileName;
+        {
+            EventQueue q(file);
+            for (int i = 1; i <= 5; ++i) q.append(event("e" + std::to_string(i), "e" + std::to_string(i)));
+            q.move_cursor("file", c.file_cursor);
+            if (c.drained) q.prune({"file"});
+        }
+        // sink text, row number: a header of 3 bytes
+        ASSERT_EQ(break_record_headers(file, "sqlite_autoindex_cursors_1", "file", 3, 0x03, 0x7f), 1);
+
+        EventQueue q(file);
+        ASSERT_EQ(q.take_problem(), "") << "the quick check passes";
+        const std::size_t waiting = c.drained ? 0 : 5;
+        EXPECT_EQ(q.pending("collector"), waiting);
+        const std::string problem = q.take_problem();
+        EXPECT_NE(problem.find("set aside"), std::string::npos) << problem;
+        EXPECT_NE(problem.find(fmt::format("({} events) goes on in a fresh queue", waiting)), std::string::npos) << problem;
+        EXPECT_TRUE(q.durable());
+        EXPECT_EQ(q.cursor("file"), c.file_cursor);
+        EXPECT_EQ(q.append(event("fresh", "fresh")), 6);
+        EXPECT_EQ(names_of(q.after_cursor("file", 10)), c.file_gets);
+        EXPECT_EQ(q.take_problem(), "");
+        EXPECT_EQ(set_aside_files(dir), 1u);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 // Files that are sound SQLite databases yet not queues of this game: tables
@@ -229,6 +301,53 @@ TEST(EventQueue, AFileWhoseTablesAreNotTheQueuesIsSetAside) {
         EXPECT_TRUE(q.durable());
         EXPECT_GT(q.append(event("a", "GP_Start")), 0);
         EXPECT_EQ(names_of(q.after_cursor("file", 5)), (std::vector<std::string>{"GP_Start"})) << schema;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+// A cursor the game did not write: the file holds text, a blob or a real
+// where a sink's last seq goes. Whatever it holds, the sink is offered
+// exactly the events after the number its cursor reads as, moving the
+// cursor on works, and an event appended now reaches the sink.
+TEST(EventQueue, ACursorThatIsNotAWholeNumberIsReadAsOneEverywhere) {
+    struct Case {
+        const char* stored;
+        std::vector<std::string> offered;  // before "c" is appended
+    };
+    const Case cases[] = {
+        {"'abc'", {"a", "b"}},
+        {"X'00ff'", {"a", "b"}},
+        {"' 1 left'", {"b"}},
+        {"1.5", {"b"}},
+        {"-7.25", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        const auto dir = fresh_dir("cursor");
+        const auto file = dir / EventQueue::kFileName;
+        {
+            EventQueue q(file);
+            ASSERT_EQ(q.append(event("a", "a")), 1);
+            ASSERT_EQ(q.append(event("b", "b")), 2);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("INSERT INTO cursors VALUES('file', ") + c.stored + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+
+        EventQueue q(file);
+        EXPECT_EQ(q.take_problem(), "") << c.stored;
+        EXPECT_EQ(names_of(q.after_cursor("file", 10)), c.offered) << c.stored;
+        EXPECT_EQ(q.pending("file"), c.offered.size()) << c.stored;
+        const int64_t seq = q.append(event("c", "c"));
+        ASSERT_EQ(seq, 3);
+        std::vector<std::string> now = c.offered;
+        now.push_back("c");
+        EXPECT_EQ(names_of(q.after_cursor("file", 10)), now) << c.stored;
+        q.move_cursor("file", seq);
+        EXPECT_EQ(q.cursor("file"), seq) << c.stored;
+        EXPECT_EQ(q.pending("file"), 0U) << c.stored;
+        EXPECT_TRUE(q.after_cursor("file", 10).empty()) << c.stored;
         std::filesystem::remove_all(dir);
     }
 }
