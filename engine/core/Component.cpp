@@ -10,6 +10,10 @@
 
 namespace ish {
 
+// See the layout note in Component.h: the frame hook passes read a type's
+// first fields in the same cache line as the base.
+static_assert(sizeof(Component) <= 32, "the component base fits in half a cache line");
+
 struct Component::RoutineTable {
     // Never destroyed: components may outlive other statics.
     static std::unordered_map<uint32_t, Routines>& get() {

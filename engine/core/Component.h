@@ -128,17 +128,19 @@ private:
     void destroy_routine_frames();
 
     // Laid out for the frame hook passes: the flags and the object first,
-    // and little else in the base (40 bytes), so that the first fields of
-    // the type share their cache line.
+    // and little else in the base (32 bytes), so that the first fields of
+    // the type share its first cache line: a type's short target list fits
+    // there. The three flags every pass tests are whole bytes (testing them
+    // costs no masking); the rest, which only the lifecycle reads, are bits.
     bool enabled_ = true;
     bool started_ = false;
     bool destroying_ = false;
-    bool live_ = false;           // attached to a running scene (not a template)
-    bool awoken_ = false;
-    bool start_queued_ = false;
-    bool enable_called_ = false;  // on_enable ran and on_disable has not yet
-    bool stop_requested_ = false;
-    bool has_routines_ = false;   // routines() was made
+    bool live_ : 1 = false;           // attached to a running scene (not a template)
+    bool awoken_ : 1 = false;
+    bool start_queued_ : 1 = false;
+    bool enable_called_ : 1 = false;  // on_enable ran and on_disable has not yet
+    bool stop_requested_ : 1 = false;
+    bool has_routines_ : 1 = false;   // routines() was made
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
 };

@@ -12,9 +12,11 @@
 //   Ref<SomeComponent>            as above ("Name" takes the first component of that type on the object;
 //                                 "Name:Type" a named type), or null
 //   std::vector<X>                a JSON array of X
+//   InlineList<X, N>              the same
 //   enums                         their integer value
 #include "engine/core/Component.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/InlineList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
@@ -167,14 +169,16 @@ struct FieldTraits<Ref<T>> {
     }
 };
 
-template <typename E>
-struct FieldTraits<std::vector<E>> {
+namespace detail {
+// A list field of entries E: std::vector<E> or InlineList<E, N>.
+template <typename List, typename E>
+struct ListTraits {
     static std::string kind_text() { return std::string("array of ") + FieldTraits<E>::kind(); }
     static const char* kind() {
         static const std::string k = kind_text();
         return k.c_str();
     }
-    static void load(std::vector<E>& v, const nlohmann::json& j, LoadContext& ctx) {
+    static void load(List& v, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_array()) detail::wrong_type(ctx, "an array", j);
         v.clear();
         v.resize(j.size());
@@ -188,17 +192,26 @@ struct FieldTraits<std::vector<E>> {
             }
         }
     }
-    static nlohmann::json save(const std::vector<E>& v) {
+    static nlohmann::json save(const List& v) {
         nlohmann::json a = nlohmann::json::array();
         for (const auto& e : v) a.push_back(FieldTraits<E>::save(e));
         return a;
     }
-    static void remap(std::vector<E>& v, const CloneMap& map) {
+    static void remap(List& v, const CloneMap& map) {
         if constexpr (!std::is_same_v<E, bool>) {
             for (auto& e : v) FieldTraits<E>::remap(e, map);
         }
     }
 };
+}  // namespace detail
+
+template <typename E>
+struct FieldTraits<std::vector<E>> : detail::ListTraits<std::vector<E>, E> {};
+
+// Read and written as a vector; the entries stay where load() put them (a
+// reference resolved at the end of the load writes into its entry).
+template <typename E, std::size_t N>
+struct FieldTraits<InlineList<E, N>> : detail::ListTraits<InlineList<E, N>, E> {};
 
 template <typename T>
 void FieldTraits<Ref<T>>::load(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {

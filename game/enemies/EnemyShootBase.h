@@ -19,6 +19,7 @@
 // removed 5 seconds later.
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/InlineList.h"
 #include "game/enemies/Distance.h"
 #include "kits/waypoints/WaypointFollower.h"
 
@@ -41,7 +42,8 @@ public:
     bool OneTimeSetShoot = true;
     bool OneTimeSetRun = true;
 
-    std::vector<ish::Ref<ish::SceneObject>> Target;  // the target set; entries 0..2 are read
+    // The target set; entries 0..2 are read, and kept in the component.
+    ish::InlineList<ish::Ref<ish::SceneObject>, 3> Target;
     ish::Ref<ish::Animator> anim;                     // the enemy's animation controller (optional)
     ish::Ref<ish::SceneObject> shoot;                 // the aiming part (the gun)
 

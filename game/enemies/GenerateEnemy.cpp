@@ -34,7 +34,8 @@ T& at(std::vector<T>& list, int index, const char* field) {
 
 // Entries 0..2 of `from` into entries 0..2 of `to` (which keeps its own
 // further entries and grows to three when shorter).
-void copy_targets(const std::vector<ish::Ref<ish::SceneObject>>& from, std::vector<ish::Ref<ish::SceneObject>>& to) {
+template <typename List>
+void copy_targets(const std::vector<ish::Ref<ish::SceneObject>>& from, List& to) {
     if (to.size() < 3) to.resize(3);
     for (std::size_t i = 0; i < 3; ++i) to[i] = from[i];
 }

@@ -14,6 +14,7 @@
 // Operations by name: "Weapon", "LaunchWeapon", and "LaunchWeapon(int)" for
 // the overload that first selects the weapon.
 #include "engine/core/Component.h"
+#include "engine/core/InlineList.h"
 
 #include "kits/weapons/WeaponLauncher.h"
 
@@ -24,7 +25,7 @@ class WeaponController1 : public ish::Component {
 public:
     // The fields every frame reads first, on the component's first cache line.
     int Range = 55;                                       // world units
-    std::vector<ish::Ref<ish::SceneObject>> target;      // entries 0..2 are read
+    ish::InlineList<ish::Ref<ish::SceneObject>, 3> target;  // entries 0..2 are read, kept in the component
     std::vector<ish::Ref<ish::SceneObject>> WeaponLists;  // each entry carries a WeaponLauncher
     int CurrentWeapon = 0;
 
