@@ -199,18 +199,14 @@ void restore(sqlite3* db, const Salvage& s) {
         cursor.reset();
     }
     // AUTOINCREMENT's counter: a file whose events were all delivered and
-    // dropped still had its cursors at the last seq it gave.
-    Statement counter(db, "UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'events'");
-    bool counted = false;
-    if (counter.ok()) {
-        counter.integer(1, s.last_seq);
-        counted = counter.step() == SQLITE_DONE && sqlite3_changes(db) > 0;
-    }
-    if (!counted && s.last_seq > 0) {
-        Statement first(db, "INSERT INTO sqlite_sequence(name, seq) VALUES('events', ?)");
-        if (first.ok()) {
-            first.integer(1, s.last_seq);
-            first.step();
+    // dropped still had its cursors at the last seq it gave. last_seq is at
+    // least every restored seq, so it replaces what the inserts left.
+    if (s.last_seq > 0) {
+        sqlite3_exec(db, "DELETE FROM sqlite_sequence WHERE name = 'events'", nullptr, nullptr, nullptr);
+        Statement counter(db, "INSERT INTO sqlite_sequence(name, seq) VALUES('events', ?)");
+        if (counter.ok()) {
+            counter.integer(1, s.last_seq);
+            counter.step();
         }
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -451,12 +447,12 @@ void EventQueue::prune(const std::vector<std::string>& sinks) {
 
 std::size_t EventQueue::pending(std::string_view sink) {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::max<int64_t>(0, count(kPending, sink)));
+    return static_cast<std::size_t>(count(kPending, sink));
 }
 
 std::size_t EventQueue::size() {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::max<int64_t>(0, count(kSize, {})));
+    return static_cast<std::size_t>(count(kSize, {}));
 }
 
 int64_t EventQueue::count(const char* sql, std::optional<std::string_view> sink) {

@@ -5,8 +5,8 @@
 // <program>/../lib/.../ironshift) and, for a program inside the folder the
 // game was built in (the tests' and benchmarks' programs live in folders of
 // their own), in that folder. Only these fixed places: never the working
-// folder or a variable of the environment. The object stays open for the life of the process (TLS
-// libraries do not take being unloaded well).
+// folder or a variable of the environment. The object stays open for the
+// life of the process (TLS libraries do not take being unloaded well).
 #include "engine/analytics/desktop/HttpModuleApi.h"
 
 #include <filesystem>
